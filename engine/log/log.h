@@ -1,0 +1,41 @@
+#pragma once
+// The engine's log: one entry point, five severities, one listener slot and
+// two sinks (stderr and a file in the data folder).
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace engine::log {
+
+// Assert and Exception exist so that the on-screen log can tell a broken
+// invariant or a caught exception apart from an ordinary error.
+enum class Severity { Info, Warning, Error, Assert, Exception };
+
+std::string_view SeverityName(Severity severity);
+
+// One listener at a time (the debug overlay, or a test): setting a new one
+// replaces the old. It is called on the main thread after the sinks.
+using Listener = std::function<void(Severity, std::string_view)>;
+void SetListener(Listener listener);
+Listener GetListener();
+
+void Write(Severity severity, std::string_view message);
+
+inline void Info(std::string_view message) { Write(Severity::Info, message); }
+inline void Warning(std::string_view message) { Write(Severity::Warning, message); }
+inline void Error(std::string_view message) { Write(Severity::Error, message); }
+inline void Assertion(std::string_view message) { Write(Severity::Assert, message); }
+inline void Exception(std::string_view message) { Write(Severity::Exception, message); }
+
+// Sinks. stderr is on by default; the file sink is opened once the data
+// folder is known. OpenFile returns false (and logs why) when it cannot.
+void SetStderrEnabled(bool enabled);
+bool OpenFile(const std::filesystem::path& file);
+void CloseFile();
+std::filesystem::path FilePath();
+void Flush();
+
+}  // namespace engine::log
