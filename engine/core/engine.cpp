@@ -1,0 +1,86 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+Engine::Engine() : scene_(std::make_unique<Scene>()) {
+  Time::Reset();
+  Input::Reset();
+  current_ = this;
+}
+
+Engine::~Engine() {
+  scene_->Shutdown();
+  if (current_ == this) current_ = nullptr;
+}
+
+void Engine::AddSystem(Phase phase, TickSystem* system) { systems_.push_back({phase, system}); }
+
+void Engine::RemoveSystem(TickSystem* system) {
+  std::erase_if(systems_, [system](const PhaseSystem& s) { return s.system == system; });
+}
+
+void Engine::RunSystems(Phase phase, float dt) {
+  // Copy: a system may add or remove systems while it runs.
+  const auto systems = systems_;
+  for (const auto& s : systems)
+    if (s.phase == phase) s.system->Tick(dt);
+}
+
+void Engine::Tick() {
+  Time::BeginTick();
+  const float dt = Time::DeltaTime();
+
+  // 1. input
+  for (const InputEvent& e : Input::BeginTick()) {
+    if (e.kind == InputEventKind::QuitRequest) {
+      quit_requested_ = true;
+    } else {
+      const bool gained = e.kind == InputEventKind::FocusGained;
+      if (gained != focused_) {
+        focused_ = gained;
+        scene_->BroadcastFocus(gained);
+      }
+    }
+  }
+  RunSystems(Phase::Input, dt);
+
+  // 2. per-frame hooks
+  scene_->RunStarts();
+  RunSystems(Phase::Update, dt);
+  scene_->RunUpdates();
+
+  // 3. routines
+  scene_->routines().ResumeReady();
+  RunSystems(Phase::Routines, dt);
+
+  // 4. physics (the world steps and then hands out its events)
+  RunSystems(Phase::Physics, dt);
+
+  // 5. tweens
+  RunSystems(Phase::Tweens, dt);
+
+  // 6. end of frame
+  scene_->routines().ResumeEndOfFrame();
+  RunSystems(Phase::EndOfFrame, dt);
+  scene_->FlushDestroys();
+
+  ++ticks_run_;
+}
+
+void Engine::RunTicks(int count) {
+  for (int i = 0; i < count && !quit_requested_; ++i) Tick();
+}
+
+void Engine::Quit() {
+  if (has_quit_) return;
+  has_quit_ = true;
+  scene_->BroadcastQuit();
+  scene_->FlushDestroys();
+}
+
+}  // namespace engine

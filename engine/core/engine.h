@@ -1,0 +1,79 @@
+#pragma once
+// The engine: one scene, the fixed tick and its phase order. This file is the
+// one place where the order of a frame is written down; headless and windowed
+// runs share it.
+//
+//   1. input       queued touches, keys and focus changes become this tick's state
+//   2. per-frame   OnStart of newly live components, then OnUpdate in update
+//                  order (the controller first)
+//   3. routines    waits for seconds, a frame or a transfer that have ended
+//   4. physics     fixed sub-steps, then contact and trigger events handed to
+//                  components in a deterministic order, after the step
+//   5. tweens
+//   6. end of frame  end-of-frame waits, deferred destroys
+//   7. render      windowed or screenshot only; it only reads the scene
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+enum class Phase { Input, Update, Routines, Physics, Tweens, EndOfFrame };
+
+// A backend or subsystem that runs in one phase of every tick (the physics
+// world, the tween runner, the UI event dispatch after input).
+class TickSystem {
+ public:
+  virtual ~TickSystem() = default;
+  virtual void Tick(float delta_seconds) = 0;
+};
+
+class Engine {
+ public:
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  static Engine* Current() { return current_; }
+
+  Scene& scene() { return *scene_; }
+
+  // Systems run in the order they were added within their phase. The engine
+  // does not own them.
+  void AddSystem(Phase phase, TickSystem* system);
+  void RemoveSystem(TickSystem* system);
+
+  // One fixed tick: phases 1 to 6.
+  void Tick();
+  void RunTicks(int count);
+  std::uint64_t ticks_run() const { return ticks_run_; }
+
+  // The application's quit: every component's OnQuit, once. A quit request
+  // from input (the window closing) sets quit_requested() for the loop.
+  void Quit();
+  bool quit_requested() const { return quit_requested_; }
+  void RequestQuit() { quit_requested_ = true; }
+  bool has_quit() const { return has_quit_; }
+
+  bool focused() const { return focused_; }
+
+ private:
+  void RunSystems(Phase phase, float dt);
+
+  static inline Engine* current_ = nullptr;
+  std::unique_ptr<Scene> scene_;
+  struct PhaseSystem {
+    Phase phase;
+    TickSystem* system;
+  };
+  std::vector<PhaseSystem> systems_;
+  std::uint64_t ticks_run_ = 0;
+  bool quit_requested_ = false;
+  bool has_quit_ = false;
+  bool focused_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <set>
+
+namespace engine {
+namespace {
+
+struct InputState {
+  std::vector<InputEvent> queue;
+  std::vector<Touch> touches;
+  std::set<Key> pressed;
+  std::set<Key> held;
+  Vec2 pointer{};
+};
+
+InputState& State() {
+  static InputState state;
+  return state;
+}
+
+}  // namespace
+
+void Input::Queue(const InputEvent& event) { State().queue.push_back(event); }
+
+std::vector<InputEvent> Input::BeginTick() {
+  auto& s = State();
+  // Ended touches lived for one tick; the rest become stationary until moved.
+  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+  for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
+  s.pressed.clear();
+
+  std::vector<InputEvent> forwarded;
+  std::vector<InputEvent> events;
+  events.swap(s.queue);
+  for (const auto& e : events) {
+    switch (e.kind) {
+      case InputEventKind::FingerDown: {
+        auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger == e.finger; });
+        if (it == s.touches.end()) {
+          s.touches.push_back({e.finger, e.position, TouchPhase::Began});
+        } else {
+          it->position = e.position;
+          it->phase = TouchPhase::Began;
+        }
+        s.pointer = e.position;
+        break;
+      }
+      case InputEventKind::FingerMove:
+        for (auto& t : s.touches) {
+          if (t.finger != e.finger || t.phase == TouchPhase::Ended) continue;
+          t.position = e.position;
+          if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+        }
+        s.pointer = e.position;
+        break;
+      case InputEventKind::FingerUp:
+        for (auto& t : s.touches) {
+          if (t.finger != e.finger) continue;
+          t.position = e.position;
+          t.phase = TouchPhase::Ended;
+        }
+        s.pointer = e.position;
+        break;
+      case InputEventKind::KeyDown:
+        if (!s.held.contains(e.key)) s.pressed.insert(e.key);
+        s.held.insert(e.key);
+        break;
+      case InputEventKind::KeyUp:
+        s.held.erase(e.key);
+        break;
+      case InputEventKind::FocusGained:
+      case InputEventKind::FocusLost:
+      case InputEventKind::QuitRequest:
+        forwarded.push_back(e);
+        break;
+    }
+  }
+  return forwarded;
+}
+
+const std::vector<Touch>& Input::Touches() { return State().touches; }
+
+const Touch* Input::FindTouch(int finger) {
+  for (const auto& t : State().touches)
+    if (t.finger == finger) return &t;
+  return nullptr;
+}
+
+Vec2 Input::PointerPosition() { return State().pointer; }
+bool Input::KeyPressed(Key key) { return State().pressed.contains(key); }
+bool Input::KeyHeld(Key key) { return State().held.contains(key); }
+void Input::Reset() { State() = InputState{}; }
+
+}  // namespace engine

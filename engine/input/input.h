@@ -1,0 +1,49 @@
+#pragma once
+// Input for the current tick. Backends (the SDL window, the scripted driver,
+// tests) queue events at any time; the engine's input phase applies them at
+// the start of a tick, so every component of the tick sees the same state.
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Other };
+
+enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest };
+
+struct InputEvent {
+  InputEventKind kind = InputEventKind::FingerDown;
+  int finger = 0;     // finger id for finger events; the mouse is finger 0
+  Vec2 position{};    // screen position in design pixels, origin top-left
+  Key key = Key::Other;
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int finger = 0;
+  Vec2 position{};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  static void Queue(const InputEvent& event);
+  // The input phase: turns queued events into this tick's state and returns
+  // the focus and quit events for the engine to hand on.
+  static std::vector<InputEvent> BeginTick();
+
+  // Touches down during this tick (began, moved, stationary) and those that
+  // ended in it.
+  static const std::vector<Touch>& Touches();
+  static const Touch* FindTouch(int finger);
+  // Where the pointer (the most recent finger) was last seen, in design pixels.
+  static Vec2 PointerPosition();
+  static bool KeyPressed(Key key);  // went down during this tick
+  static bool KeyHeld(Key key);
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/scene/component.h"
+
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+Scene& Component::scene() const { return node_->scene(); }
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (node_) node_->scene().RefreshLiveness(*node_);
+}
+
+bool Component::IsActiveAndEnabled() const { return live_; }
+
+std::uint64_t Component::StartRoutine(Routine routine) { return scene().routines().Start(*this, std::move(routine)); }
+void Component::StopRoutine(std::uint64_t id) { scene().routines().Stop(id); }
+void Component::StopAllRoutines() { scene().routines().StopAllOf(*this); }
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// The one component base. Lifecycle hooks, in the order the scene calls them:
+//   OnCreate   once, when the component first becomes live (its node active
+//              in the hierarchy); for a loaded scene or template every OnCreate
+//              of the batch runs before any OnEnable or OnStart
+//   OnEnable   each time it becomes live (active and enabled)
+//   OnStart    once, at the start of the next per-frame phase after it became live,
+//              before its first OnUpdate
+//   OnUpdate   every tick while live, in update order (lower first, then creation)
+//   OnDisable  each time it stops being live
+//   OnFocus    application focus gained or lost
+//   OnQuit     once, when the application quits
+//   OnDestroy  once, when it is destroyed (only if OnCreate ran)
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  // A copy is a fresh component: no node, not created, not started.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  Node& node() const { return *node_; }
+  Scene& scene() const;
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+  // Lower runs earlier in the per-frame phase; the controller uses a low value.
+  virtual int UpdateOrder() const { return 0; }
+  // The type's name as scene data writes it.
+  virtual std::string_view TypeName() const = 0;
+  // A copy for cloning a template; null for a type that cannot be copied.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  // Routines hosted by this component end when it is destroyed.
+  std::uint64_t StartRoutine(Routine routine);
+  void StopRoutine(std::uint64_t id);
+  void StopAllRoutines();
+
+  virtual void OnCreate() {}
+  virtual void OnStart() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnUpdate() {}
+  virtual void OnFocus(bool /*focused*/) {}
+  virtual void OnQuit() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Node;
+  friend class Scene;
+  Node* node_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable ran and OnDisable has not
+  bool destroy_queued_ = false;
+  std::uint64_t sequence_ = 0;  // creation order, for a stable update order
+};
+
+}  // namespace engine
+
+// Declares the type name and the copy used by template cloning.
+#define MARBLE_COMPONENT(Type)                                                        \
+ public:                                                                              \
+  static constexpr std::string_view kTypeName = #Type;                                \
+  std::string_view TypeName() const override { return kTypeName; }                    \
+  std::unique_ptr<::engine::Component> Clone() const override {                       \
+    return std::make_unique<Type>(*this);                                             \
+  }                                                                                   \
+                                                                                      \
+ private:

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+// Records every hook as "<name>.<hook>".
+class Recorder : public engine::Component {
+  MARBLE_COMPONENT(Recorder)
+ public:
+  explicit Recorder(std::string name = {}, int order = 0) : name_(std::move(name)), order_(order) {}
+  int UpdateOrder() const override { return order_; }
+  void OnCreate() override { Log("create"); }
+  void OnStart() override { Log("start"); }
+  void OnEnable() override { Log("enable"); }
+  void OnDisable() override { Log("disable"); }
+  void OnUpdate() override { Log("update"); }
+  void OnFocus(bool f) override { Log(f ? "focus+" : "focus-"); }
+  void OnQuit() override { Log("quit"); }
+  void OnDestroy() override { Log("destroy"); }
+
+ private:
+  void Log(const char* hook) {
+    if (g_events) g_events->push_back(name_ + "." + hook);
+  }
+  std::string name_;
+  int order_;
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events = &events; }
+  void TearDown() override { g_events = nullptr; }
+  std::vector<std::string> events;
+  engine::Engine engine;
+  engine::Scene& scene = engine.scene();
+};
+
+TEST_F(SceneTest, PathLookupAndActivity) {
+  auto& start = scene.CreateNode("Start");
+  auto& menu = start.AddChild("Menu");
+  auto& label = menu.AddChild("Record").AddChild("Label");
+  EXPECT_EQ(scene.Find("Start/Menu/Record/Label"), &label);
+  EXPECT_EQ(start.Find("Menu/Record"), label.parent());
+  EXPECT_EQ(scene.Find("Start/Nope/Label"), nullptr);
+  EXPECT_EQ(label.Path(), "Root/Start/Menu/Record/Label");
+
+  menu.SetActive(false);
+  EXPECT_TRUE(label.active_self());
+  EXPECT_FALSE(label.ActiveInHierarchy());
+  EXPECT_EQ(scene.Find("Start/Menu/Record/Label"), &label) << "inactive nodes are still found by path";
+}
+
+TEST_F(SceneTest, WorldTransformsComposeAndInvert) {
+  auto& parent = scene.CreateNode("P");
+  parent.set_local_position({10, 0, 0});
+  parent.set_local_scale({2, 2, 1});
+  parent.set_local_rotation(90);
+  auto& child = parent.AddChild("C");
+  child.set_local_position({1, 0, 0});
+  const auto w = child.world_position();
+  EXPECT_NEAR(w.x, 10, 1e-4);
+  EXPECT_NEAR(w.y, 2, 1e-4);
+  const auto back = parent.WorldToLocal(w);
+  EXPECT_NEAR(back.x, 1, 1e-4);
+  EXPECT_NEAR(back.y, 0, 1e-4);
+  child.set_world_position({0, 0, 0});
+  EXPECT_NEAR(child.world_position().x, 0, 1e-4);
+  EXPECT_NEAR(child.world_position().y, 0, 1e-4);
+}
+
+TEST_F(SceneTest, BatchRunsEveryCreateBeforeAnyEnableAndStartsBeforeFirstUpdate) {
+  {
+    engine::Scene::Batch batch(scene);
+    scene.CreateNode("A").AddComponent<Recorder>("a");
+    scene.CreateNode("B").AddComponent<Recorder>("b");
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"a.create", "b.create", "a.enable", "b.enable"}));
+  events.clear();
+  engine.Tick();
+  EXPECT_EQ(events, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update"}));
+}
+
+TEST_F(SceneTest, UpdateOrderPutsLowerFirstThenCreationOrder) {
+  scene.CreateNode("A").AddComponent<Recorder>("late", 5);
+  scene.CreateNode("B").AddComponent<Recorder>("x", 0);
+  scene.CreateNode("C").AddComponent<Recorder>("controller", -100);
+  scene.CreateNode("D").AddComponent<Recorder>("y", 0);
+  engine.Tick();
+  events.clear();
+  engine.Tick();
+  EXPECT_EQ(events, (std::vector<std::string>{"controller.update", "x.update", "y.update", "late.update"}));
+}
+
+TEST_F(SceneTest, InactiveNodeDefersCreationUntilActivated) {
+  auto& panel = scene.CreateNode("Panel");
+  panel.SetActive(false);
+  panel.AddChild("Item").AddComponent<Recorder>("item");
+  engine.Tick();
+  EXPECT_TRUE(events.empty());
+  panel.SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"item.create", "item.enable"}));
+  panel.SetActive(false);
+  panel.SetActive(true);
+  engine.Tick();
+  EXPECT_EQ(events, (std::vector<std::string>{"item.create", "item.enable", "item.disable", "item.enable",
+                                              "item.start", "item.update"}));
+}
+
+TEST_F(SceneTest, DestroyWaitsForEndOfFrameAndHandlesAnswerGone) {
+  auto& node = scene.CreateNode("Ball");
+  auto& rec = node.AddComponent<Recorder>("ball");
+  engine::Ref<engine::Node> node_ref(node);
+  engine::Ref<Recorder> comp_ref(rec);
+  engine.Tick();
+  events.clear();
+  scene.Destroy(node);
+  EXPECT_TRUE(node_ref) << "still there until the end of the frame";
+  engine.Tick();
+  EXPECT_FALSE(node_ref);
+  EXPECT_TRUE(node_ref.IsGone());
+  EXPECT_TRUE(comp_ref.IsGone());
+  EXPECT_EQ(events, (std::vector<std::string>{"ball.update", "ball.disable", "ball.destroy"}))
+      << "it still gets the frame it was destroyed in";
+  EXPECT_EQ(scene.Find("Ball"), nullptr);
+}
+
+TEST_F(SceneTest, InstantiateCopiesTreeComponentsAndState) {
+  auto& tmpl = scene.CreateNode("Template");
+  tmpl.SetActive(false);
+  tmpl.set_layer(5);
+  auto& child = tmpl.AddChild("Child");
+  child.set_local_position({3, 4, 0});
+  child.AddComponent<Recorder>("copy");
+  auto& parent = scene.CreateNode("Parent");
+
+  auto& copy = scene.Instantiate(tmpl, parent);
+  EXPECT_EQ(copy.parent(), &parent);
+  EXPECT_EQ(copy.layer(), 5);
+  EXPECT_FALSE(copy.active_self());
+  ASSERT_NE(copy.Find("Child"), nullptr);
+  EXPECT_EQ(copy.Find("Child")->local_position(), (engine::Vec3{3, 4, 0}));
+  EXPECT_NE(copy.Find("Child")->GetComponent<Recorder>(), child.GetComponent<Recorder>());
+  EXPECT_TRUE(events.empty()) << "an inactive copy creates nothing yet";
+  copy.SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"copy.create", "copy.enable"}));
+}
+
+TEST_F(SceneTest, FocusAndQuitReachLiveComponentsOnce) {
+  scene.CreateNode("A").AddComponent<Recorder>("a");
+  engine.Tick();
+  events.clear();
+  engine::Input::Queue({engine::InputEventKind::FocusLost});
+  engine::Input::Queue({engine::InputEventKind::FocusGained});
+  engine.Tick();
+  engine.Quit();
+  engine.Quit();
+  EXPECT_EQ(events, (std::vector<std::string>{"a.focus-", "a.focus+", "a.update", "a.quit"}));
+}
+
+TEST_F(SceneTest, CannotParentANodeUnderItsOwnChild) {
+  auto& a = scene.CreateNode("A");
+  auto& b = a.AddChild("B");
+  a.SetParent(&b);
+  EXPECT_EQ(a.parent(), &scene.root());
+  b.SetParent(nullptr);
+  EXPECT_EQ(b.parent(), &scene.root());
+}
+
+}  // namespace
