@@ -1,0 +1,306 @@
+#include "engine/storage/preferences.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/storage/file_ops.h"
+
+namespace engine::storage {
+namespace {
+
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Codes that say the file itself is unusable, as opposed to the folder, a
+// lock or the disk: only these send the file aside.
+bool MeansUnusableFile(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Describe(sqlite3* db, int code) {
+  const std::string_view general = sqlite3_errstr(code);
+  const std::string_view specific = db ? sqlite3_errmsg(db) : general;
+  if (specific == general) return std::string(general);
+  return fmt::format("{} ({})", specific, general);
+}
+
+// The integrity check's report spans lines; the log wants one.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
+
+// Runs `sql`, handing each row's first column to `on_row`.
+int Exec(sqlite3* db, const char* sql, const std::function<void(const char*)>& on_row = {}) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (on_row) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      on_row(text ? text : "");
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+  return std::filesystem::path(path.string() + std::string(suffix));
+}
+
+// Moves `file` and its journal companions to a fresh "<name>.corrupt-<UTC
+// time>" name. A companion left behind would be replayed into the new store,
+// so failing to move one fails the whole move.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string* error) {
+  const std::string base = fmt::format("{}.corrupt-{}", file.string(), UtcStamp());
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::filesystem::path target = attempt == 1 ? base : fmt::format("{}-{}", base, attempt);
+    bool companion_taken = false;
+    for (const char* suffix : kCompanionSuffixes) {
+      std::error_code ec;
+      companion_taken |= std::filesystem::exists(WithSuffix(target, suffix), ec);
+    }
+    if (companion_taken) continue;
+    const MoveResult moved = MoveNoReplace(file, target, error);
+    if (moved == MoveResult::kTargetExists) continue;
+    if (moved == MoveResult::kFailed) return std::nullopt;
+    for (const char* suffix : kCompanionSuffixes) {
+      std::error_code ec;
+      const std::filesystem::path companion = WithSuffix(file, suffix);
+      if (!std::filesystem::exists(companion, ec)) continue;
+      const std::filesystem::path companion_target = WithSuffix(target, suffix);
+      const MoveResult result = MoveNoReplace(companion, companion_target, error);
+      if (result == MoveResult::kTargetExists) {
+        *error = fmt::format("cannot move {} aside: {} appeared meanwhile", companion.string(),
+                             companion_target.string());
+      }
+      if (result != MoveResult::kMoved) return std::nullopt;
+    }
+    return target;
+  }
+  *error = fmt::format("no free name to move {} aside", file.string());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& db_file, std::string* error) {
+  auto set_error = [error](std::string message) {
+    if (error) *error = std::move(message);
+  };
+  std::unique_ptr<Preferences> store(new Preferences(db_file));
+  std::string message;
+  Outcome outcome = store->Connect(&message);
+  if (outcome == Outcome::kUnusable) {
+    store->Disconnect();
+    std::string move_error;
+    const auto moved = MoveAside(db_file, &move_error);
+    if (!moved) {
+      set_error(fmt::format("preference store {} is unusable ({}) and could not be moved aside: {}",
+                            db_file.string(), message, move_error));
+      return nullptr;
+    }
+    log::Error(fmt::format("Preference store {} is unusable ({}); moved it aside to {} and started an empty store",
+                           db_file.string(), message, moved->string()));
+    store->moved_aside_ = *moved;
+    store->values_.clear();
+    outcome = store->Connect(&message);
+  }
+  if (outcome != Outcome::kOpened) {
+    set_error(fmt::format("cannot open preference store {}: {}", db_file.string(), message));
+    return nullptr;
+  }
+  return store;
+}
+
+Preferences::Outcome Preferences::Connect(std::string* message) {
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](int code, std::string_view step) {
+    *message = fmt::format("{}: {}", step, Describe(db_, code));
+    return MeansUnusableFile(code) ? Outcome::kUnusable : Outcome::kFailed;
+  };
+  if (rc != SQLITE_OK) return fail(rc, "open");
+  sqlite3_extended_result_codes(db_, 1);
+  // Another copy of the game may be mid-commit; a short wait beats failing.
+  sqlite3_busy_timeout(db_, 1000);
+  // SQLite quietly opens a write-protected file read-only; every flush would fail later.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    *message = "the file is read-only";
+    return Outcome::kFailed;
+  }
+
+  // Until the file has passed its check, closing must leave it and its log
+  // exactly as found: SQLite would otherwise checkpoint the log into the
+  // file and delete it on close, destroying what we mean to move aside.
+  SetHandsOff(true);
+  std::string check;
+  rc = Exec(db_, "PRAGMA quick_check(1)", [&](const char* row) { check = row; });
+  if (rc != SQLITE_OK) return fail(rc, "check");
+  if (check != "ok") {
+    *message = fmt::format("integrity check: {}", OneLine(check));
+    return Outcome::kUnusable;
+  }
+
+  std::string mode;
+  if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", [&](const char* m) { mode = m; })) != SQLITE_OK)
+    return fail(rc, "set journal mode");
+  if (mode != "wal") {
+    log::Warning(fmt::format("Preference store {}: WAL is not available, using journal mode \"{}\"", file_.string(), mode));
+  }
+  if ((rc = Exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "set synchronous");
+
+  // From here on a plain SQL error means the file holds someone else's
+  // layout under our table name: not a store we can use.
+  auto fail_layout = [&](int code, std::string_view step) {
+    const Outcome outcome = fail(code, step);
+    return (code & 0xff) == SQLITE_ERROR ? Outcome::kUnusable : outcome;
+  };
+  if ((rc = Exec(db_, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
+    return fail_layout(rc, "create table");
+  rc = sqlite3_prepare_v3(db_,
+                          "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                          -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc != SQLITE_OK) return fail_layout(rc, "prepare");
+  rc = sqlite3_prepare_v3(db_, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr);
+  if (rc != SQLITE_OK) return fail_layout(rc, "prepare");
+
+  sqlite3_stmt* select = nullptr;
+  rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &select, nullptr);
+  if (rc != SQLITE_OK) return fail_layout(rc, "prepare");
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* key = static_cast<const char*>(sqlite3_column_blob(select, 0));
+    const int key_size = sqlite3_column_bytes(select, 0);
+    if (sqlite3_column_type(select, 1) == SQLITE_NULL) continue;  // only a foreign table allows it
+    const auto* value = static_cast<const char*>(sqlite3_column_blob(select, 1));
+    const int value_size = sqlite3_column_bytes(select, 1);
+    values_.insert_or_assign(std::string(key ? key : "", key_size), std::string(value ? value : "", value_size));
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) return fail(rc, "read");
+  SetHandsOff(false);
+  return Outcome::kOpened;
+}
+
+void Preferences::SetHandsOff(bool on) {
+  int flag = on ? 1 : 0;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+}
+
+void Preferences::Disconnect() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  upsert_ = delete_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+Preferences::~Preferences() {
+  if (!pending_.empty()) {
+    log::Warning(fmt::format("Preference store {}: closing with {} unflushed change(s); they are dropped",
+                             file_.string(), pending_.size()));
+  }
+  Disconnect();
+}
+
+bool Preferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<std::string> Preferences::GetString(std::string_view key) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Preferences::SetString(std::string_view key, std::string value) {
+  values_.insert_or_assign(std::string(key), value);
+  pending_.insert_or_assign(std::string(key), std::move(value));
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  pending_.insert_or_assign(std::string(key), std::nullopt);
+}
+
+std::vector<std::string> Preferences::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& entry : values_) keys.push_back(entry.first);
+  return keys;
+}
+
+bool Preferences::WritePending(std::string* message) {
+  int rc = Exec(db_, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) {
+    *message = fmt::format("begin: {}", Describe(db_, rc));
+    return false;
+  }
+  for (const auto& [key, value] : pending_) {
+    sqlite3_stmt* stmt = value ? upsert_ : delete_;
+    // SQLITE_STATIC: the strings outlive the step; the bindings are cleared right after.
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value) sqlite3_bind_text(stmt, 2, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+    rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE) {
+      *message = fmt::format("write of \"{}\": {}", key, Describe(db_, rc));
+      return false;
+    }
+  }
+  rc = Exec(db_, "COMMIT");
+  if (rc != SQLITE_OK) {
+    *message = fmt::format("commit: {}", Describe(db_, rc));
+    return false;
+  }
+  return true;
+}
+
+bool Preferences::Flush() {
+  if (pending_.empty()) return true;
+  std::string message;
+  if (WritePending(&message)) {
+    pending_.clear();
+    return true;
+  }
+  // Some errors (a full disk among them) roll back on their own; otherwise undo here.
+  if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+  log::Error(fmt::format("Preference store {}: flush of {} change(s) failed: {}; they are kept for the next flush",
+                         file_.string(), pending_.size(), message));
+  return false;
+}
+
+namespace {
+std::unique_ptr<Preferences>& SharedSlot() {
+  // A store still in the slot at exit may log while it closes: make sure the
+  // log's state is built first, so that it is destroyed after the slot.
+  static const bool log_ready = (log::GetListener(), true);
+  (void)log_ready;
+  static std::unique_ptr<Preferences> slot;
+  return slot;
+}
+}  // namespace
+
+Preferences* SharedPreferences() { return SharedSlot().get(); }
+
+void SetSharedPreferences(std::unique_ptr<Preferences> preferences) { SharedSlot() = std::move(preferences); }
+
+}  // namespace engine::storage

@@ -1,0 +1,248 @@
+#include "engine/storage/preferences.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "tests/engine/storage/file_size_limit.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::log::Severity;
+using engine::storage::Preferences;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A player record's worth of JSON text, about 2 KB.
+std::string TwoKilobyteText(char variant = 'a') {
+  std::string text = "{\"UID\":0,\"PlayerName\":\"\",\"dollSave\":[";
+  while (text.size() < 2040) text += fmt::format("{{\"id\":{},\"buy_date\":\"2024/5/1 下午 3:0{}\"}},", text.size(), variant);
+  text.back() = ']';
+  return text + "}";
+}
+
+std::unique_ptr<Preferences> OpenOrFail(const fs::path& file) {
+  std::string error;
+  auto store = Preferences::Open(file, &error);
+  EXPECT_NE(store, nullptr) << error;
+  return store;
+}
+
+class PreferencesTest : public testing::Test {
+ protected:
+  fs::path db() const { return dir_.path() / "prefs.db"; }
+  std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+  testing_support::TempDir dir_;
+  testing_support::LogCapture log_;
+};
+
+TEST_F(PreferencesTest, ReopenGivesBackExactlyWhatWasFlushed) {
+  // Values are bound, never spliced into SQL, and kept byte for byte.
+  const std::pair<std::string, std::string> entries[] = {
+      {"PlayerSaveJ", TwoKilobyteText()},
+      {"empty", ""},
+      {"it's \"quoted\"", "'); DROP TABLE kv; --"},
+      {"語言", "繁體中文"},
+      {std::string("nul\0key", 7), std::string("a\0b", 3)},
+  };
+  {
+    auto store = OpenOrFail(db());
+    ASSERT_NE(store, nullptr);
+    for (const auto& [key, value] : entries) store->SetString(key, value);
+    store->SetString("deleted later", "x");
+    ASSERT_TRUE(store->Flush());
+    store->DeleteKey("deleted later");
+    store->SetString("empty", "overwritten");
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(store->pending_changes(), 0u);
+    // Changed after the last flush: must not survive.
+    store->SetString("PlayerSaveJ", "unflushed");
+    store->SetString("unflushed key", "x");
+    store->DeleteKey("語言");
+  }
+  auto store = OpenOrFail(db());
+  ASSERT_NE(store, nullptr);
+  EXPECT_FALSE(store->moved_aside().has_value());
+  for (const auto& [key, value] : entries) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(store->GetString(key), key == "empty" ? "overwritten" : value);
+  }
+  EXPECT_FALSE(store->HasKey("deleted later"));
+  EXPECT_FALSE(store->HasKey("unflushed key"));
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"PlayerSaveJ", "empty", "it's \"quoted\"",
+                                                     std::string("nul\0key", 7), "語言"}));
+  EXPECT_EQ(log_.Count(Severity::Warning, "unflushed"), 1);  // the dropped changes were reported
+}
+
+TEST_F(PreferencesTest, FailedFlushKeepsDiskAndPendingChangesUntilRetry) {
+  auto store = OpenOrFail(db());
+  ASSERT_NE(store, nullptr);
+  store->SetString("PlayerSaveJ", "old");
+  ASSERT_TRUE(store->Flush());
+
+  const std::string big(256 * 1024, 'x');
+  store->SetString("PlayerSaveJ", big);
+  store->SetString("other", "new");
+  {
+    testing_support::FileSizeLimit disk_full(64 * 1024);
+    EXPECT_FALSE(store->Flush());
+  }
+  EXPECT_EQ(log_.Count(Severity::Error, "flush"), 1);
+  EXPECT_EQ(store->pending_changes(), 2u);
+  EXPECT_EQ(store->GetString("PlayerSaveJ"), big);
+  {
+    // Another reader of the same file still sees the last good commit.
+    auto reader = OpenOrFail(db());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->GetString("PlayerSaveJ"), "old");
+    EXPECT_FALSE(reader->HasKey("other"));
+  }
+  ASSERT_TRUE(store->Flush());
+  store.reset();
+  auto reopened = OpenOrFail(db());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetString("PlayerSaveJ"), big);
+  EXPECT_EQ(reopened->GetString("other"), "new");
+}
+
+// Builds a real store with a few pages, then lets `damage` spoil it.
+std::string MakeStoreBytes(const fs::path& file) {
+  {
+    auto store = OpenOrFail(file);
+    for (int i = 0; i < 40; ++i) store->SetString(fmt::format("key{}", i), TwoKilobyteText(static_cast<char>('a' + i % 26)));
+    EXPECT_TRUE(store->Flush());
+  }
+  return ReadBytes(file);
+}
+
+std::string ForeignDatabaseBytes(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE kv(key TEXT PRIMARY KEY); INSERT INTO kv VALUES('x');", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return ReadBytes(file);
+}
+
+TEST_F(PreferencesTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const fs::path&)> make;  // returns the bytes to put at the store's path
+  };
+  const Case cases[] = {
+      {"garbage bytes", [](const fs::path&) { return std::string(5000, '\x7f') + "not a database"; }},
+      {"truncated header", [](const fs::path&) { return std::string("SQLite format 3\0\x10\x00", 18); }},
+      {"damaged page",
+       [](const fs::path& f) {
+         std::string bytes = MakeStoreBytes(f);
+         for (size_t i = 4096; i < 3 * 4096 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+         return bytes;
+       }},
+      {"another program's table", ForeignDatabaseBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    const std::string bytes = c.make(file);
+    WriteBytes(file, bytes);
+    WriteBytes(dir.path() / "prefs.db-wal", "stale log");
+    log_.Clear();
+
+    auto store = OpenOrFail(file);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->moved_aside().has_value());
+    const fs::path moved = *store->moved_aside();
+    EXPECT_EQ(moved.parent_path(), dir.path());
+    EXPECT_EQ(moved.filename().string().rfind("prefs.db.corrupt-", 0), 0u) << moved;
+    EXPECT_EQ(ReadBytes(moved), bytes);  // kept whole, not deleted
+    // The old log went with it, so it cannot be replayed into the new store.
+    EXPECT_EQ(ReadBytes(moved.string() + "-wal"), "stale log");
+    EXPECT_EQ(log_.Count(Severity::Error, file.string()), 1);
+    EXPECT_TRUE(log_.Contains(moved.string()));
+
+    EXPECT_TRUE(store->Keys().empty());
+    store->SetString("PlayerSaveJ", "fresh");
+    ASSERT_TRUE(store->Flush());
+    store.reset();
+    auto reopened = OpenOrFail(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->moved_aside().has_value());
+    EXPECT_EQ(reopened->GetString("PlayerSaveJ"), "fresh");
+  }
+}
+
+TEST_F(PreferencesTest, MovingAsideNeverReplacesAnExistingFile) {
+  // Take the names the move would pick for this second and the next.
+  std::vector<fs::path> decoys;
+  const auto now = std::chrono::system_clock::now();
+  for (int s = 0; s <= 1; ++s) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    decoys.push_back(db().string() + ".corrupt-" + stamp);
+    WriteBytes(decoys.back(), "earlier corrupt copy");
+  }
+  WriteBytes(db(), "not a database at all, not even close to one");
+
+  auto store = OpenOrFail(db());
+  ASSERT_NE(store, nullptr);
+  ASSERT_TRUE(store->moved_aside().has_value());
+  for (const fs::path& decoy : decoys) {
+    EXPECT_NE(*store->moved_aside(), decoy);
+    EXPECT_EQ(ReadBytes(decoy), "earlier corrupt copy");
+  }
+  EXPECT_EQ(ReadBytes(*store->moved_aside()), "not a database at all, not even close to one");
+}
+
+TEST_F(PreferencesTest, UnopenablePlaceGivesNullAndMovesNothing) {
+  WriteBytes(dir_.path() / "a file", "x");
+  fs::create_directory(dir_.path() / "folder.db");
+  fs::create_directory(dir_.path() / "read-only");
+  fs::permissions(dir_.path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    const char* name;
+    fs::path file;
+    bool needs_non_root;
+  };
+  const Case cases[] = {
+      {"folder is a file", dir_.path() / "a file" / "prefs.db", false},
+      {"folder missing", dir_.path() / "missing" / "prefs.db", false},
+      {"a folder in the file's place", dir_.path() / "folder.db", false},
+      {"read-only folder", dir_.path() / "read-only" / "prefs.db", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;  // root writes anywhere
+    std::string error;
+    EXPECT_EQ(Preferences::Open(c.file, &error), nullptr);
+    EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
+  }
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "folder.db"));
+  EXPECT_TRUE(FilesStartingWith("folder.db.corrupt").empty());
+  fs::permissions(dir_.path() / "read-only", fs::perms::owner_all);
+}
+
+}  // namespace
