@@ -1,0 +1,110 @@
+#include "engine/assets/assets.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/storage/relative_name.h"
+
+#ifndef MARBLE_ASSET_DIR
+#error "MARBLE_ASSET_DIR must name the built-in asset folder"
+#endif
+
+namespace engine::assets {
+namespace {
+
+struct AssetState {
+  std::optional<std::filesystem::path> root;  // resolved on first use
+  std::unordered_map<std::string, std::string> texts;  // by file path
+  std::set<std::string> warned_roots;
+};
+
+AssetState& State() {
+  static AssetState state;
+  return state;
+}
+
+const std::filesystem::path& Root() {
+  AssetState& state = State();
+  if (!state.root) {
+    const char* from_env = std::getenv("MARBLE_ASSET_DIR");
+    state.root = (from_env && from_env[0] != '\0') ? std::filesystem::path(from_env)
+                                                    : std::filesystem::path(MARBLE_ASSET_DIR);
+  }
+  return *state.root;
+}
+
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// The first existing file among `path` and `path` + each extension.
+std::optional<std::filesystem::path> Find(std::string_view path, std::initializer_list<std::string_view> extensions,
+                                          std::string_view caller) {
+  std::string why;
+  if (!storage::IsSafeRelativeName(path, &why)) {
+    log::Error(fmt::format("{}: refused asset path \"{}\": {}", caller, path, why));
+    return std::nullopt;
+  }
+  const std::filesystem::path& root = Root();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec) && State().warned_roots.insert(root.string()).second) {
+    log::Warning(fmt::format("The asset folder {} does not exist; set MARBLE_ASSET_DIR to the installed assets",
+                             root.string()));
+  }
+  const std::string base = (root / std::string(path)).string();
+  if (IsFile(base)) return base;
+  for (std::string_view ext : extensions) {
+    const std::string candidate = ext.empty() || ext.front() == '.' ? fmt::format("{}{}", base, ext)
+                                                                     : fmt::format("{}.{}", base, ext);
+    if (IsFile(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SetAssetRoot(std::filesystem::path root) {
+  AssetState& state = State();
+  if (root.empty()) {
+    state.root.reset();
+  } else {
+    state.root = std::move(root);
+  }
+  state.texts.clear();
+}
+
+std::filesystem::path AssetRoot() { return Root(); }
+
+std::optional<std::string> LoadTextAsset(std::string_view path) {
+  const auto file = Find(path, {".json", ".txt", ".xml"}, "LoadTextAsset");
+  if (!file) return std::nullopt;
+  auto& texts = State().texts;
+  if (const auto it = texts.find(file->string()); it != texts.end()) return it->second;
+
+  std::ifstream in(*file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    log::Error(fmt::format("LoadTextAsset: cannot read {}: {}", file->string(), std::strerror(errno)));
+    return std::nullopt;
+  }
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return texts.emplace(file->string(), std::move(text)).first->second;
+}
+
+std::optional<std::filesystem::path> FindAsset(std::string_view path,
+                                               std::initializer_list<std::string_view> extensions) {
+  return Find(path, extensions, "FindAsset");
+}
+
+void ClearAssetCache() { State().texts.clear(); }
+
+}  // namespace engine::assets
