@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Engine::Engine() : scene_(std::make_unique<Scene>()) {
+Engine::Engine() : scene_(std::make_unique<Scene>()), templates_(std::make_unique<Templates>(*scene_)) {
   Time::Reset();
   Input::Reset();
   current_ = this;

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "engine/scene/scene.h"
+#include "engine/scene/templates.h"
 
 namespace engine {
 
@@ -40,6 +41,7 @@ class Engine {
   static Engine* Current() { return current_; }
 
   Scene& scene() { return *scene_; }
+  Templates& templates() { return *templates_; }
 
   // Systems run in the order they were added within their phase. The engine
   // does not own them.
@@ -65,6 +67,7 @@ class Engine {
 
   static inline Engine* current_ = nullptr;
   std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Templates> templates_;
   struct PhaseSystem {
     Phase phase;
     TickSystem* system;
