@@ -1,0 +1,87 @@
+#include "engine/reflect/json_writer.h"
+
+#include "engine/reflect/text_values.h"
+
+namespace engine::reflect {
+namespace {
+
+void AppendScalarOrText(std::string& out, const TypeDescriptor& type, const void* value) {
+  switch (type.kind) {
+    case Kind::Bool: out += type.load_signed(value) != 0 ? "true" : "false"; break;
+    case Kind::SignedInt: out += std::to_string(type.load_signed(value)); break;
+    case Kind::UnsignedInt: out += std::to_string(type.load_unsigned(value)); break;
+    case Kind::Enum:
+      out += type.is_signed ? std::to_string(type.load_signed(value)) : std::to_string(type.load_unsigned(value));
+      break;
+    case Kind::Float:
+      out += type.bits == 32 ? FormatJsonFloat(static_cast<float>(type.load_float(value)))
+                             : FormatJsonDouble(type.load_float(value));
+      break;
+    case Kind::Text: AppendJsonString(out, *static_cast<const std::string*>(value)); break;
+    case Kind::Record:
+    case Kind::Array: break;
+  }
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::string clean = SanitizeUtf8(text);
+  out.push_back('"');
+  for (const char c : clean) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "\\u00";
+          out.push_back(kHex[(c >> 4) & 0xF]);
+          out.push_back(kHex[c & 0xF]);
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendJson(std::string& out, const TypeDescriptor& type, const void* value) {
+  if (type.kind == Kind::Record) {
+    out.push_back('{');
+    bool first = true;
+    for (const Field& field : type.fields) {
+      if (!first) out.push_back(',');
+      first = false;
+      AppendJsonString(out, field.name);
+      out.push_back(':');
+      if (field.IsProperty()) {
+        TempValue read(*field.type);
+        field.get(value, read.get());
+        AppendJson(out, *field.type, read.get());
+      } else {
+        AppendJson(out, *field.type, field.Address(value));
+      }
+    }
+    out.push_back('}');
+    return;
+  }
+  if (type.kind == Kind::Array) {
+    out.push_back('[');
+    const std::size_t count = type.array_size(value);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) out.push_back(',');
+      AppendJson(out, *type.element, type.ArrayAt(value, i));
+    }
+    out.push_back(']');
+    return;
+  }
+  AppendScalarOrText(out, type, value);
+}
+
+}  // namespace engine::reflect
