@@ -1,9 +1,16 @@
 #pragma once
 // The game controller: loads the record and the tables at creation, shares
-// the frame time, saves on demand and at quit.
+// the frame time, owns the working lists of owned dolls and unlocked stages,
+// creates menu panels on first use and saves on demand and at quit.
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/object.h"
 #include "game/core/player_save_data.h"
 
 namespace game {
@@ -19,12 +26,44 @@ class GameMain final : public engine::Component {
   // The player record; null until the controller loads it at start-up.
   static inline std::unique_ptr<PlayerSaveData> saveData;
 
+  // Menu panels already made, by panel name.
+  std::map<std::string, engine::Ref<engine::Node>> UIInst;
+  // Owned dolls in the order they were loaded, then bought: the truth during
+  // play; copied into the record at every save.
+  std::vector<DollSave> _dollSaves;
+  // Unlocked stage ids: the truth during play; copied into the record at every save.
+  std::vector<std::int32_t> _stageSaves;
+  // Parent of the menu panels.
+  engine::Ref<engine::Node> _UIRoot;
+  // One template per stage: stage id n is at index n - 1.
+  std::vector<engine::Ref<engine::Node>> _StageTemplates;
+
   // The controller runs before every other component in a frame.
   int UpdateOrder() const override { return -1000; }
 
+  // Copies the working lists into the record and stores it; returns the text.
+  static std::string Save();
+  // The menu panel `name`, made from its template under _UIRoot on first use.
+  engine::Node* LoadUIPanel(const std::string& name);
+
+  bool OwnsDoll(std::uint16_t id) const;
+  const DollSave* FindDoll(std::uint16_t id) const;
+  // Adds a doll; false (and nothing changes) when it is owned already.
+  bool AddDoll(DollSave doll);
+
+  // Steps of the creation sequence.
+  void LoadData();
+  void LoadTableFromResources();
+
   void OnCreate() override;
   void OnUpdate() override;
+  void OnFocus(bool focused) override;
+  void OnQuit() override;
   void OnDestroy() override;
+
+  // 0 (Traditional Chinese) when the device language is Chinese in any form,
+  // else 1 (English).
+  static std::int32_t LanguageForDevice();
 };
 
 }  // namespace game
