@@ -47,7 +47,9 @@ TEST_F(GameMainTest, FirstLaunchPicksTheLanguageFromTheLocaleOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " / " + c.lang);
     ScopedEnv all("LC_ALL", c.lc_all), messages("LC_MESSAGES", nullptr), lang("LANG", c.lang);
+    StopGame();  // its quit would save the last record over ours
     prefs().DeleteKey("PlayerSaveJ");
+    prefs().Flush();
     Restart();
     EXPECT_EQ(GameMain::saveData->LanguageSet, c.expected);
     EXPECT_FALSE(GameMain::saveData->FirstLogin);
@@ -65,6 +67,7 @@ TEST_F(GameMainTest, StageOneIsAlwaysUnlockedAndTheListIsSavedBack) {
     std::vector<std::int32_t> stored, expected;
   } cases[] = {{{}, {1}}, {{2, 3}, {2, 3, 1}}, {{1, 4}, {1, 4}}};
   for (const auto& c : cases) {
+    StopGame();
     PlayerSaveData d;
     d.stageSave = c.stored;
     game::SaveLoadData::SaveDataJ(d);
