@@ -1,5 +1,7 @@
 #include "engine/reflect/json_writer.h"
 
+#include <cstdint>
+
 #include "engine/reflect/text_values.h"
 
 namespace engine::reflect {
@@ -9,7 +11,17 @@ void AppendScalarOrText(std::string& out, const TypeDescriptor& type, const void
   switch (type.kind) {
     case Kind::Bool: out += type.load_signed(value) != 0 ? "true" : "false"; break;
     case Kind::SignedInt: out += std::to_string(type.load_signed(value)); break;
-    case Kind::UnsignedInt: out += std::to_string(type.load_unsigned(value)); break;
+    case Kind::UnsignedInt: {
+      // A token beyond the signed 64-bit range reads back as 0; as a text it
+      // reads back as the number.
+      const std::uint64_t number = type.load_unsigned(value);
+      if (number > static_cast<std::uint64_t>(INT64_MAX)) {
+        out += '"' + std::to_string(number) + '"';
+      } else {
+        out += std::to_string(number);
+      }
+      break;
+    }
     case Kind::Enum:
       out += type.is_signed ? std::to_string(type.load_signed(value)) : std::to_string(type.load_unsigned(value));
       break;

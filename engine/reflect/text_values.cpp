@@ -201,7 +201,7 @@ std::string FormatNumberText(F value) {
   const ShortestDigits d = Decompose(value);
   std::string out = d.negative ? "-" : "";
   const int n = static_cast<int>(d.digits.size());
-  if (d.exponent >= -5 && d.exponent < 15) {
+  if (d.exponent > -5 && d.exponent < 15) {
     if (d.exponent >= 0) {
       const int whole = d.exponent + 1;
       if (n <= whole) {

@@ -41,7 +41,7 @@ std::optional<float> ParseFloat(std::string_view text);
 std::optional<WholeNumber> RoundToWhole(double value, bool is_signed, int bits);
 
 // The ordinary text of a double: the shortest digits that read back to the
-// same value, in fixed form for exponents -5 to 14 and otherwise as
+// same value, in fixed form for exponents -4 to 14 and otherwise as
 // "1.5E+20"; "NaN", "Infinity", "-Infinity".
 std::string FormatDoubleText(double value);
 // The same for a float: the shortest digits that read back to the same float.

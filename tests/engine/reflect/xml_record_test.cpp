@@ -1,0 +1,118 @@
+#include "engine/reflect/xml_record.h"
+
+#include <gtest/gtest.h>
+
+namespace xml_test {
+
+enum class HostKind : std::int32_t { Facebook = 0, GameFile = 1, DiskGameFile = 2 };
+MARBLE_ENUM(HostKind, Facebook, GameFile, DiskGameFile)
+
+struct HostInfo {
+  std::string RootPath;
+  std::string Name;
+  std::int32_t Order = 0;
+  HostKind Kind = HostKind::Facebook;
+  std::int32_t PingValue = 0;
+  float Version = 0.0F;
+  bool operator==(const HostInfo&) const = default;
+};
+MARBLE_RECORD(HostInfo, RootPath, Name, Order, Kind, PingValue, Version)
+
+struct HostGroup {
+  std::vector<HostInfo> ServerList;
+  std::vector<std::string> Tags;
+  std::vector<std::uint16_t> Ids;
+  bool Open = false;
+  bool operator==(const HostGroup&) const = default;
+};
+MARBLE_RECORD(HostGroup, ServerList, Tags, Ids, Open)
+
+}  // namespace xml_test
+
+namespace {
+
+using engine::reflect::ReadXml;
+using engine::reflect::WriteXml;
+using xml_test::HostGroup;
+using xml_test::HostInfo;
+using xml_test::HostKind;
+
+TEST(XmlRecordTest, ReadsElementsByNameAndListsByItemType) {
+  const char* document = R"(<?xml version="1.0" encoding="utf-8"?>
+<HostGroup xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">
+  <Open>true</Open>
+  <ServerList>
+    <HostInfo>
+      <Version>1.5</Version>
+      <RootPath>http://a.example/</RootPath>
+      <Name>a &amp; b</Name>
+      <Order> 2 </Order>
+      <Kind>GameFile</Kind>
+      <Order>9</Order>
+    </HostInfo>
+    <Stranger><Order>4</Order></Stranger>
+    <HostInfo><Order>-1</Order><Unknown>x</Unknown><Name xsi:nil="true" /></HostInfo>
+  </ServerList>
+  <Tags><string>one</string><string>  </string><string/></Tags>
+  <Ids><unsignedShort>7</unsignedShort></Ids>
+</HostGroup>)";
+  HostGroup group;
+  const auto failure = ReadXml(document, group);
+  ASSERT_FALSE(failure) << failure->message;
+  ASSERT_EQ(group.ServerList.size(), 2U);
+  EXPECT_EQ(group.ServerList[0], (HostInfo{"http://a.example/", "a & b", 2, HostKind::GameFile, 0, 1.5F}));
+  EXPECT_EQ(group.ServerList[1], (HostInfo{"", "", -1, HostKind::Facebook, 0, 0.0F}));
+  EXPECT_EQ(group.Tags, (std::vector<std::string>{"one", "  ", ""}));
+  EXPECT_EQ(group.Ids, std::vector<std::uint16_t>{7});
+  EXPECT_TRUE(group.Open);
+}
+
+TEST(XmlRecordTest, AnUnreadableDocumentFailsAndSaysWhere) {
+  const struct {
+    const char* document;
+    const char* says;
+  } cases[] = {
+      {"", "There is an error in XML document"},
+      {"<HostGroup><ServerList>", "There is an error in XML document"},
+      {"<Other/>", "<Other> was not expected"},
+      {"<HostGroup><ServerList><HostInfo><Order>1.5</Order></HostInfo></ServerList></HostGroup>",
+       "(HostGroup/ServerList/HostInfo[0]/Order): '1.5' is not a valid Int32 value"},
+      {"<HostGroup><ServerList><HostInfo><Order>2147483648</Order></HostInfo></ServerList></HostGroup>",
+       "outside the range of Int32"},
+      {"<HostGroup><ServerList><HostInfo><Kind>gamefile</Kind></HostInfo></ServerList></HostGroup>",
+       "'gamefile' is not a value of HostKind"},
+      {"<HostGroup><Open>yes</Open></HostGroup>", "(HostGroup/Open)"},
+      {"<HostGroup><Ids><unsignedShort>70000</unsignedShort></Ids></HostGroup>", "HostGroup/Ids/unsignedShort[0]"},
+  };
+  for (const auto& c : cases) {
+    HostGroup group;
+    const auto failure = ReadXml(c.document, group);
+    ASSERT_TRUE(failure) << c.document;
+    EXPECT_NE(failure->message.find(c.says), std::string::npos) << failure->message;
+    EXPECT_FALSE(failure->trace.empty());
+  }
+}
+
+TEST(XmlRecordTest, CharactersXmlForbidsAreLetThrough) {
+  HostGroup group;
+  ASSERT_FALSE(ReadXml("<HostGroup><Tags><string>a\x01" "b & c</string></Tags></HostGroup>", group));
+  EXPECT_EQ(group.Tags, std::vector<std::string>{"a\x01" "b & c"});
+}
+
+TEST(XmlRecordTest, WrittenDocumentReadsBack) {
+  HostGroup group;
+  group.ServerList = {HostInfo{"http://h/?a=1&b=<2>", "\xE4\xB8\xAD", 3, HostKind::DiskGameFile, -7, 0.1F},
+                      HostInfo{}};
+  group.Tags = {"x", ""};
+  group.Ids = {1, 65535};
+  group.Open = true;
+  const std::string text = WriteXml(group);
+  EXPECT_NE(text.find("<Kind>DiskGameFile</Kind>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Version>0.1</Version>"), std::string::npos) << text;
+  HostGroup back;
+  const auto failure = ReadXml(text, back);
+  ASSERT_FALSE(failure) << failure->message;
+  EXPECT_EQ(back, group) << text;
+}
+
+}  // namespace
