@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -17,8 +19,8 @@
 #include "engine/log/log.h"
 #include "engine/math/math.h"
 #include "engine/random/random.h"
+#include "engine/reflect/enum_annotations.h"
 #include "engine/scene/node.h"
-#include "game/services/enum_annotations.h"
 
 namespace game {
 
@@ -49,16 +51,21 @@ class CommonFunction {
   template <class T>
   static T* FindComponentInChildren(const engine::Node* parent, std::string_view name);
 
-  // ---- Enumeration annotations (see enum_annotations.h). Pointers point
-  // into the enumeration's constant table.
+  // ---- Enumeration annotations: the constant tables an enumeration
+  // declares through engine::reflect::EnumAnnotations. A table's annotation
+  // type may be a std::variant of several kinds; an annotation of a derived
+  // type answers a lookup of its base. Pointers point into the table.
 
   // The first annotation of type T on `value`, or null when the value is not
-  // in the table or has no annotation of that type.
-  template <class T, AnnotatedEnum E>
+  // in the table, has no annotation of that type, or the enumeration has no
+  // table at all.
+  template <class T, class E>
+    requires std::is_enum_v<E>
   static const T* RetrieveEnum(E value);
   // True and `outAttr` set to the first annotation of type T; false and
   // `outAttr` null otherwise.
-  template <class T, AnnotatedEnum E>
+  template <class T, class E>
+    requires std::is_enum_v<E>
   static bool GetAttribute(E value, const T*& outAttr);
 
   // ---- Log wrappers. The format forms take numbered placeholders ({0},
@@ -172,15 +179,48 @@ T* CommonFunction::FindComponentInChildren(const engine::Node* parent, std::stri
   return nullptr;
 }
 
-template <class T, AnnotatedEnum E>
+namespace common_function_detail {
+
+template <class V>
+struct IsVariant : std::false_type {};
+template <class... Ts>
+struct IsVariant<std::variant<Ts...>> : std::true_type {};
+
+// The annotation as a T, or null when it is of another type.
+template <class T, class A>
+const T* As(const A& annotation) {
+  if constexpr (std::is_convertible_v<const A*, const T*>) {
+    return &annotation;
+  } else if constexpr (IsVariant<A>::value) {
+    return std::visit(
+        [](const auto& held) -> const T* {
+          if constexpr (std::is_convertible_v<decltype(&held), const T*>) {
+            return &held;
+          } else {
+            return nullptr;
+          }
+        },
+        annotation);
+  } else {
+    return nullptr;
+  }
+}
+
+}  // namespace common_function_detail
+
+template <class T, class E>
+  requires std::is_enum_v<E>
 const T* CommonFunction::RetrieveEnum(E value) {
-  for (const auto& entry : EnumAnnotations<E>::kEntries)
-    if (entry.value == value)
-      if (const T* annotation = enum_annotations_detail::As<T>(entry.annotation)) return annotation;
+  if constexpr (engine::reflect::AnnotatedEnum<E>) {
+    for (const auto& entry : engine::reflect::EnumAnnotations<E>::Table())
+      if (entry.value == value)
+        if (const T* annotation = common_function_detail::As<T>(entry.annotation)) return annotation;
+  }
   return nullptr;
 }
 
-template <class T, AnnotatedEnum E>
+template <class T, class E>
+  requires std::is_enum_v<E>
 bool CommonFunction::GetAttribute(E value, const T*& outAttr) {
   outAttr = RetrieveEnum<T>(value);
   return outAttr != nullptr;

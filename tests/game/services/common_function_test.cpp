@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/random/random.h"
+#include "game/data/table_registry.h"
 #include "game/services/common_function.h"
 #include "tests/support/test_support.h"
 
@@ -35,16 +36,19 @@ struct LocalOrigin : Origin {};
 // Apple carries two labels (the first counts) and a weight, Pear a weight
 // and a derived origin, Plum nothing.
 template <>
-struct game::EnumAnnotations<test_fruit::Fruit> {
-  using Any = std::variant<test_fruit::Label, test_fruit::Weight, test_fruit::LocalOrigin>;
-  using Entry = game::EnumAnnotation<test_fruit::Fruit, Any>;
-  static inline const std::array kEntries{
-      Entry{test_fruit::Fruit::Apple, test_fruit::Label{"apple"}},
-      Entry{test_fruit::Fruit::Apple, test_fruit::Weight{150}},
-      Entry{test_fruit::Fruit::Apple, test_fruit::Label{"second apple"}},
-      Entry{test_fruit::Fruit::Pear, test_fruit::Weight{170}},
-      Entry{test_fruit::Fruit::Pear, test_fruit::LocalOrigin{{"TW"}}},
-  };
+struct engine::reflect::EnumAnnotations<test_fruit::Fruit> {
+  using Annotation = std::variant<test_fruit::Label, test_fruit::Weight, test_fruit::LocalOrigin>;
+  static std::span<const Annotated<test_fruit::Fruit, Annotation>> Table() {
+    using test_fruit::Fruit;
+    static const std::array<Annotated<Fruit, Annotation>, 5> table{{
+        {Fruit::Apple, test_fruit::Label{"apple"}},
+        {Fruit::Apple, test_fruit::Weight{150}},
+        {Fruit::Apple, test_fruit::Label{"second apple"}},
+        {Fruit::Pear, test_fruit::Weight{170}},
+        {Fruit::Pear, test_fruit::LocalOrigin{{"TW"}}},
+    }};
+    return table;
+  }
 };
 
 namespace {
@@ -145,6 +149,16 @@ TEST(EnumAnnotationTest, FirstAnnotationOfTheAskedType) {
   EXPECT_EQ(CommonFunction::RetrieveEnum<test_fruit::Label>(Fruit::Pear), nullptr);
   EXPECT_EQ(CommonFunction::RetrieveEnum<test_fruit::Label>(Fruit::Plum), nullptr);
   EXPECT_EQ(CommonFunction::RetrieveEnum<test_fruit::Label>(static_cast<Fruit>(42)), nullptr);
+
+  enum class Bare { One };  // no table at all
+  EXPECT_EQ(CommonFunction::RetrieveEnum<test_fruit::Label>(Bare::One), nullptr);
+}
+
+TEST(EnumAnnotationTest, ReadsTheDataTableRegistry) {
+  const auto* annotation = CommonFunction::RetrieveEnum<game::EnumClassValue>(game::EnumDataTables::DollData);
+  ASSERT_NE(annotation, nullptr);
+  EXPECT_EQ(annotation->FileName(), "doll");
+  EXPECT_EQ(CommonFunction::RetrieveEnum<game::EnumClassValue>(static_cast<game::EnumDataTables>(9)), nullptr);
 }
 
 TEST(EnumAnnotationTest, GetAttributeReportsThroughItsResult) {
@@ -251,7 +265,8 @@ TEST(CommonTextTest, ListDataToStringDumpsFromTheFirstIndex) {
   EXPECT_EQ(CommonFunction::ListDataToString(numbers, "Nums", 2), "Nums[2] =\n9" + stars);
   EXPECT_EQ(CommonFunction::ListDataToString(numbers, "Nums", 3), stars);
   EXPECT_EQ(CommonFunction::ListDataToString(numbers, "Nums", 100), stars);
-  EXPECT_EQ(CommonFunction::ListDataToString(numbers, "Nums", -5), CommonFunction::ListDataToString(numbers, "Nums", 0));
+  EXPECT_EQ(CommonFunction::ListDataToString(numbers, "Nums", -5),
+            CommonFunction::ListDataToString(numbers, "Nums", 0));
   EXPECT_EQ(CommonFunction::ListDataToString(std::vector<int>{}, "Nums", 0), "");
   EXPECT_EQ(CommonFunction::ListDataToString(static_cast<const std::vector<int>*>(nullptr), "Nums", 0), "");
   EXPECT_EQ(CommonFunction::ListDataToString(std::vector<Described>{{1}, {2}}, "D", 1), "D[1] =\n#2" + stars);
