@@ -2,6 +2,7 @@
 
 #include "engine/scene/node.h"
 #include "game/core/game_main.h"
+#include "game/services/common_function.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ void SoundManager::Wake() {
 
 std::shared_ptr<engine::audio::Clip> SoundManager::LoadSound(const std::string& clipname) {
   auto it = audioPool.find(clipname);
-  if (it == audioPool.end()) it = audioPool.emplace(clipname, engine::audio::LoadClip("Audio/" + clipname)).first;
+  if (it == audioPool.end()) it = audioPool.emplace(clipname, CommonFunction::LoadAudioClip(clipname)).first;
   return it->second;
 }
 

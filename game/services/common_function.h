@@ -4,6 +4,7 @@
 // a sort, XOR and the DES text helpers, and node-space conversion.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/audio.h"
 #include "engine/log/log.h"
 #include "engine/math/math.h"
 #include "engine/random/random.h"
@@ -152,6 +154,10 @@ class CommonFunction {
   static std::string GetProjectPath();
   // Models are not loaded by path in this game: always null.
   static engine::Node* LoadNode(std::string_view path, std::string_view modelName);
+  // The built-in clip at "Audio/" + name, or null when there is none.
+  static std::shared_ptr<engine::audio::Clip> LoadAudioClip(std::string_view name) {
+    return engine::audio::LoadClip("Audio/" + std::string(name));
+  }
 
   // ---- Coordinates.
 
