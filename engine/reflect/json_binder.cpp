@@ -239,6 +239,13 @@ std::optional<ConvertFailure> ConvertValue(const json& value, const TypeDescript
     case Kind::Enum: return ToEnum(value, type, out);
     case Kind::Record: return ToRecord(value, type, out, stats);
     case Kind::Array: return ToArray(value, type, out, stats);
+    case Kind::Custom: {
+      std::string error;
+      if (type.codec->from_json(value, out, error)) return std::nullopt;
+      return Failure(error.empty() ? fmt::format("cannot read {} {} as {}", JsonKindName(value), ValueText(value), type.name)
+                                   : std::move(error),
+                     value, type);
+    }
   }
   return CannotConvert(value, type);
 }

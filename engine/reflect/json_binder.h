@@ -19,6 +19,7 @@
 // - records: a JSON object, into a newly made record.
 // - arrays: a JSON array; an empty one leaves an empty array; a null element is
 //   the element's default; one element that fails fails the whole array.
+// - custom types: whatever their codec accepts.
 //
 // Logging of a failed field: the top-level binder (the record the caller asked
 // for) writes six error entries: the record type, the offending value, the

@@ -30,6 +30,7 @@ void AppendScalarOrText(std::string& out, const TypeDescriptor& type, const void
                              : FormatJsonDouble(type.load_float(value));
       break;
     case Kind::Text: AppendJsonString(out, *static_cast<const std::string*>(value)); break;
+    case Kind::Custom: type.codec->to_json(value, out); break;
     case Kind::Record:
     case Kind::Array: break;
   }

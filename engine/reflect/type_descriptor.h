@@ -22,10 +22,20 @@
 //   enum class Kind { Facebook, GameFile };
 //   MARBLE_ENUM(Kind, Facebook, GameFile)
 //
+// A type with its own JSON form (a vector, a colour, a node path) declares a
+// codec; the binder, the writer and the XML reader then hand its values to it:
+//
+//   bool ReadVec2(const nlohmann::json& value, Vec2& out, std::string& error);
+//   void WriteVec2(const Vec2& value, std::string& out);  // appends JSON text
+//   constexpr auto MarbleCustom(const Vec2*) {
+//     return engine::reflect::CustomOf<Vec2, &ReadVec2, &WriteVec2>("Vec2");
+//   }
+//
 // Then engine::reflect::TypeOf<Coin>() is the descriptor. Booleans, integers of
 // every width, float, double, std::string and std::vector of any described type
 // need no declaration.
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -35,6 +45,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine::reflect {
 
@@ -47,6 +59,7 @@ enum class Kind : std::uint8_t {
   Enum,    // bits and is_signed describe the underlying integer
   Record,  // ordered field table
   Array,   // storage is std::vector of `element`
+  Custom,  // a type with its own codec
 };
 
 struct TypeDescriptor;
@@ -68,6 +81,16 @@ struct Field {
   constexpr bool IsProperty() const { return address == nullptr; }
   void* Address(void* object) const { return address(object); }
   const void* Address(const void* object) const { return address(const_cast<void*>(object)); }
+};
+
+// How a custom type reads and writes its JSON form.
+struct CustomCodec {
+  std::string_view name;
+  // Reads `value` into `object` (a live value); false and `error` set when it
+  // cannot, and then `object` is unchanged.
+  bool (*from_json)(const nlohmann::json& value, void* object, std::string& error) = nullptr;
+  // Appends the value's JSON text to `out`.
+  void (*to_json)(const void* object, std::string& out) = nullptr;
 };
 
 struct TypeDescriptor {
@@ -101,6 +124,9 @@ struct TypeDescriptor {
   std::size_t (*array_size)(const void* object) = nullptr;
   void (*array_resize)(void* object, std::size_t count) = nullptr;
   void* (*array_at)(void* object, std::size_t index) = nullptr;
+
+  // Custom types.
+  const CustomCodec* codec = nullptr;
 
   const void* ArrayAt(const void* object, std::size_t index) const {
     return array_at(const_cast<void*>(object), index);
@@ -163,6 +189,18 @@ constexpr EnumTable<sizeof...(E)> Enumeration(std::string_view name, E... entrie
 template <class T>
 constexpr const TypeDescriptor& TypeOf();
 
+// A codec for T from typed read and write functions.
+template <class T, bool (*Read)(const nlohmann::json&, T&, std::string&), void (*Write)(const T&, std::string&)>
+constexpr CustomCodec CustomOf(std::string_view name) {
+  CustomCodec codec;
+  codec.name = name;
+  codec.from_json = [](const nlohmann::json& value, void* object, std::string& error) {
+    return Read(value, *static_cast<T*>(object), error);
+  };
+  codec.to_json = [](const void* object, std::string& out) { Write(*static_cast<const T*>(object), out); };
+  return codec;
+}
+
 namespace detail {
 
 template <class T>
@@ -208,7 +246,14 @@ template <class T>
 concept HasEnumTable = std::is_enum_v<T> && requires { MarbleEnum(static_cast<const T*>(nullptr)); };
 
 template <class T>
+concept HasCustomCodec = requires {
+  { MarbleCustom(static_cast<const T*>(nullptr)) } -> std::same_as<CustomCodec>;
+};
+
+template <class T>
 inline constexpr auto kRecordTable = MarbleRecord(static_cast<const T*>(nullptr));
+template <class T>
+inline constexpr CustomCodec kCustomCodec = MarbleCustom(static_cast<const T*>(nullptr));
 template <class T>
 inline constexpr auto kEnumTable = MarbleEnum(static_cast<const T*>(nullptr));
 
@@ -298,7 +343,11 @@ constexpr TypeDescriptor MakeDescriptor() {
   d.construct = &Construct<T>;
   d.destroy = &Destroy<T>;
   d.move_assign = &MoveAssign<T>;
-  if constexpr (std::is_same_v<T, bool>) {
+  if constexpr (HasCustomCodec<T>) {
+    d.kind = Kind::Custom;
+    d.name = kCustomCodec<T>.name;
+    d.codec = &kCustomCodec<T>;
+  } else if constexpr (std::is_same_v<T, bool>) {
     d.kind = Kind::Bool;
     d.name = "Boolean";
     d.bits = 1;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "engine/reflect/json_reader.h"
 #include "engine/reflect/text_values.h"
 
 namespace engine::reflect {
@@ -126,6 +127,13 @@ std::optional<ReadError> ReadScalar(const pugi::xml_node& node, const TypeDescri
       }
       return ReadError(path, fmt::format("'{}' is not a value of {}", trimmed, type.name));
     }
+    case Kind::Custom: {
+      // A custom value's element holds its JSON text.
+      std::string error;
+      const auto json = ParseJson(trimmed, &error);
+      if (json && type.codec->from_json(*json, out, error)) return std::nullopt;
+      return ReadError(path, fmt::format("'{}' is not a valid {} value{}{}", trimmed, type.name, error.empty() ? "" : ": ", error));
+    }
     default: return ReadError(path, fmt::format("cannot read a {}", TypeName(type)));
   }
 }
@@ -190,6 +198,11 @@ std::string ScalarText(const TypeDescriptor& type, const void* value) {
       if (const auto* entry = FindEnumerator(type, raw)) return std::string(entry->name);
       return type.is_signed ? std::to_string(raw) : std::to_string(static_cast<std::uint64_t>(raw));
     }
+    case Kind::Custom: {
+      std::string json;
+      type.codec->to_json(value, json);
+      return json;
+    }
     default: return {};
   }
 }
@@ -237,7 +250,8 @@ std::string XmlItemName(const TypeDescriptor& type) {
     case Kind::Float: return type.bits == 32 ? "float" : "double";
     case Kind::Text: return "string";
     case Kind::Enum:
-    case Kind::Record: return std::string(type.name);
+    case Kind::Record:
+    case Kind::Custom: return std::string(type.name);
     case Kind::Array: {
       std::string item = XmlItemName(*type.element);
       if (!item.empty() && item.front() >= 'a' && item.front() <= 'z') item.front() = static_cast<char>(item.front() - 'a' + 'A');

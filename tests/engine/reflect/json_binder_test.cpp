@@ -211,6 +211,17 @@ TEST(JsonBinderTest, PropertiesAreBoundBeforeFieldsAndFailAsOneExceptionEntry) {
   }
 }
 
+TEST(JsonBinderTest, CustomTypesReadThroughTheirCodec) {
+  LogCapture logs;
+  reflect_test::Placed placed;
+  BindRecord(Json(R"({"name": "pin", "at": [1, 2.5], "path": [[0, 0], null, [3, 4]]})"), placed);
+  EXPECT_EQ(placed, (reflect_test::Placed{"pin", {1.0F, 2.5F}, {{0, 0}, {0, 0}, {3, 4}}}));
+  EXPECT_TRUE(logs.entries().empty());
+  BindRecord(Json(R"({"at": "x"})"), placed);
+  EXPECT_EQ(placed.at, (reflect_test::Vec2{1.0F, 2.5F}));
+  EXPECT_TRUE(logs.Contains("at : a Vec2 is an array of two numbers"));
+}
+
 TEST(JsonBinderTest, ReadJsonReportsWhetherTheTextCouldBeRead) {
   LogCapture logs;
   const struct {

@@ -100,6 +100,15 @@ TEST(JsonWriterTest, ExponentFormsCarryAPointAndNonFiniteValuesAreNull) {
   EXPECT_EQ(back.f32, 2.0F);  // null leaves the field alone
 }
 
+TEST(JsonWriterTest, CustomTypesWriteThroughTheirCodec) {
+  const reflect_test::Placed placed{"pin", {1.0F, 0.5F}, {{2, 3}}};
+  const std::string text = WriteJson(placed);
+  EXPECT_EQ(text, R"({"name":"pin","at":[1,0.5],"path":[[2,3]]})");
+  reflect_test::Placed back;
+  EXPECT_TRUE(ReadJson(text, back).Clean());
+  EXPECT_EQ(back, placed);
+}
+
 TEST(JsonWriterTest, IllFormedUtf8IsWrittenAsReplacementCharacters) {
   const std::string text = WriteJson(Inner{1, "a\xFF" "b"});
   EXPECT_EQ(text, "{\"id\":1,\"label\":\"a\xEF\xBF\xBD" "b\"}");

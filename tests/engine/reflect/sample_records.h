@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/text_values.h"
 #include "engine/reflect/type_descriptor.h"
 
 namespace reflect_test {
@@ -64,5 +67,35 @@ constexpr auto MarbleRecord(const Gauge*) {
   return engine::reflect::Record("Gauge", engine::reflect::FieldOf<Gauge, &Gauge::note>("note"),
                                  engine::reflect::PropertyOf<Gauge, &Gauge::Level, &Gauge::SetLevel>("Level"));
 }
+
+// A custom type with its own JSON form: [x, y].
+struct Vec2 {
+  float x = 0.0F;
+  float y = 0.0F;
+  bool operator==(const Vec2&) const = default;
+};
+
+inline bool ReadVec2(const nlohmann::json& value, Vec2& out, std::string& error) {
+  if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+    error = "a Vec2 is an array of two numbers";
+    return false;
+  }
+  out = {value[0].get<float>(), value[1].get<float>()};
+  return true;
+}
+
+inline void WriteVec2(const Vec2& value, std::string& out) {
+  out += "[" + engine::reflect::FormatJsonFloat(value.x) + "," + engine::reflect::FormatJsonFloat(value.y) + "]";
+}
+
+constexpr auto MarbleCustom(const Vec2*) { return engine::reflect::CustomOf<Vec2, &ReadVec2, &WriteVec2>("Vec2"); }
+
+struct Placed {
+  std::string name;
+  Vec2 at;
+  std::vector<Vec2> path;
+  bool operator==(const Placed&) const = default;
+};
+MARBLE_RECORD(Placed, name, at, path)
 
 }  // namespace reflect_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/reflect/sample_records.h"
+
 namespace xml_test {
 
 enum class HostKind : std::int32_t { Facebook = 0, GameFile = 1, DiskGameFile = 2 };
@@ -97,6 +99,19 @@ TEST(XmlRecordTest, CharactersXmlForbidsAreLetThrough) {
   HostGroup group;
   ASSERT_FALSE(ReadXml("<HostGroup><Tags><string>a\x01" "b & c</string></Tags></HostGroup>", group));
   EXPECT_EQ(group.Tags, std::vector<std::string>{"a\x01" "b & c"});
+}
+
+TEST(XmlRecordTest, CustomTypesHoldTheirJsonText) {
+  const reflect_test::Placed placed{"pin", {1.0F, 0.5F}, {{2, 3}, {4, 5}}};
+  const std::string text = WriteXml(placed);
+  EXPECT_NE(text.find("<at>[1,0.5]</at>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<path>\n    <Vec2>[2,3]</Vec2>"), std::string::npos) << text;
+  reflect_test::Placed back;
+  ASSERT_FALSE(ReadXml(text, back));
+  EXPECT_EQ(back, placed);
+  const auto failure = ReadXml("<Placed><at>[1]</at></Placed>", back);
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->message.find("a Vec2 is an array of two numbers"), std::string::npos) << failure->message;
 }
 
 TEST(XmlRecordTest, WrittenDocumentReadsBack) {
