@@ -194,6 +194,8 @@ std::optional<WholeNumber> RoundToWhole(double value, bool is_signed, int bits) 
   return out;
 }
 
+namespace {
+
 template <class F>
 std::string FormatNumberText(F value) {
   if (std::isnan(value)) return "NaN";
@@ -230,6 +232,8 @@ std::string FormatNumberText(F value) {
   out += std::to_string(magnitude);
   return out;
 }
+
+}  // namespace
 
 std::string FormatDoubleText(double value) { return FormatNumberText(value); }
 std::string FormatFloatText(float value) { return FormatNumberText(value); }

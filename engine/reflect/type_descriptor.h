@@ -38,6 +38,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <span>
 #include <string>
@@ -292,6 +293,22 @@ double LoadFloat(const void* object) {
 }
 template <class T>
 void StoreFloat(void* object, double value) {
+  // Beyond the float range the value becomes what IEEE rounding makes of it
+  // (the largest float up to half a step above it, an infinity past that),
+  // without the undefined out-of-range conversion.
+  if constexpr (std::is_same_v<T, float>) {
+    constexpr double kRoundsToInfinity = 0x1.ffffffp+127;  // FLT_MAX plus half its last step
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (value >= kRoundsToInfinity) {
+      value = std::numeric_limits<double>::infinity();
+    } else if (value <= -kRoundsToInfinity) {
+      value = -std::numeric_limits<double>::infinity();
+    } else if (value > kMax) {
+      value = kMax;
+    } else if (value < -kMax) {
+      value = -kMax;
+    }
+  }
   *static_cast<T*>(object) = static_cast<T>(value);
 }
 

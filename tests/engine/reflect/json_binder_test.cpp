@@ -91,6 +91,9 @@ const ConversionCase kConversions[] = {
     {"f32", R"("-1e3")", "-1000"},
     {"f32", "true", "1"},
     {"f32", R"("x")", kFails},
+    {"f32", "1e300", "0"},        // not a decimal token: reads as 0
+    {"f32", "1.0e300", "null"},   // beyond the float range: an infinity, written as null
+    {"f32", "3.4028235e38", "3.4028235e+38"},  // rounds down to the largest float
     {"f64", "1.5e3", "1500"},
     {"f64", R"("0.1")", "0.1"},
     // Texts.
