@@ -1,4 +1,5 @@
 // marble: the game, in a window or headless.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -7,24 +8,70 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/engine.h"
+#include "engine/debug/frame_stats.h"
+#include "engine/debug/gui.h"
 #include "engine/log/log.h"
+#include "engine/platform/main_loop.h"
+#include "engine/platform/sdl_session.h"
+#include "engine/platform/window.h"
 #include "engine/random/random.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/sprite_set.h"
+#include "engine/render/viewport.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
+#include "engine/time/time.h"
 #include "game/app/game_setup.h"
+#include "game/services/debug_log.h"
+#include "game/services/fps_display.h"
+#include "game/services/simple_fps_cal.h"
 
 namespace {
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
 
 struct Options {
   bool headless = false;
   int frames = -1;  // run until the window closes
   std::optional<std::uint64_t> seed;
   std::string data_dir;
+  std::string window_size;  // "WxH"
+  std::string screenshot;
+  std::string script;
+  std::string sprite_dir;
+  bool debug = false;
 };
 
 constexpr int kExitBadDataFolder = 2;
 constexpr int kExitBadStore = 3;
+constexpr int kExitNoWindow = 4;
+constexpr int kExitScreenshotFailed = 5;
+constexpr int kExitUnavailable = 6;
+
+// "720x1280" (or "720X1280"); nullopt for anything else or sizes out of 1..16384.
+std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
+  WindowSize size;
+  try {
+    std::size_t used = 0;
+    size.width = std::stoi(text.substr(0, x), &used);
+    if (used != x) return std::nullopt;
+    size.height = std::stoi(text.substr(x + 1), &used);
+    if (used != text.size() - x - 1) return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (size.width < 1 || size.height < 1 || size.width > 16384 || size.height > 16384) return std::nullopt;
+  return size;
+}
 
 // Brings up the data folder, the log file and the preference store; on
 // failure prints why and returns the exit code.
@@ -48,49 +95,156 @@ int InitStorage(const Options& options) {
   return 0;
 }
 
-int RunHeadless(engine::Engine& engine, const Options& options) {
+// The development overlays, under one node that follows the overlay switch
+// (--debug, F3). The frame-rate display comes first so that the log panel,
+// enabled after it, holds the log's one listener slot.
+engine::Node& AddDebugOverlays(engine::Scene& scene) {
+  engine::Node& root = scene.CreateNode("DebugOverlay");
+  root.SetActive(false);
+  root.AddChild("FPSDisplay").AddComponent<game::FPSDisplay>();
+  engine::Node& rate = root.AddChild("SimpleFPSCal");
+  // The rate label's corner, moved to the top right so it does not sit on the frame time.
+  rate.set_local_position({620, 0, 0});
+  rate.AddComponent<game::SimpleFPSCal>();
+  root.AddChild("DebugLog").AddComponent<game::DebugLog>().DebugActive = true;
+  return root;
+}
+
+void RunTicksCounted(engine::Engine& engine, int frames) {
+  // Each headless tick counts as one frame of the tick's length for the frame-rate overlays.
+  for (int i = 0; i < frames && !engine.quit_requested(); ++i) {
+    engine.Tick();
+    engine::debug::FrameStats::RecordFrame(engine::Time::kTickSeconds);
+  }
+}
+
+int RunHeadless(engine::Engine& engine, engine::debug::Overlay& overlay, const Options& options,
+                std::chrono::steady_clock::time_point started) {
   const int frames = options.frames < 0 ? 600 : options.frames;
-  engine.RunTicks(frames);
+  RunTicksCounted(engine, frames);
+  if (options.screenshot.empty()) return 0;
+
+  WindowSize size{engine::render::kDesignWidth, engine::render::kDesignHeight};
+  if (!options.window_size.empty()) size = *ParseWindowSize(options.window_size);
+  std::string error;
+  auto sdl = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Offscreen, &error);
+  if (!sdl || !engine::render::RenderScreenshot(engine.scene(), &overlay, size.width, size.height,
+                                                options.screenshot, &error)) {
+    engine::log::Error(fmt::format("screenshot not written: {}", error));
+    std::fprintf(stderr, "marble: screenshot not written: %s\n", error.c_str());
+    return kExitScreenshotFailed;
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  engine::log::Info(fmt::format("screenshot {} ({}x{}) after {} ticks, {} ms", options.screenshot, size.width,
+                                size.height, engine.ticks_run(), ms));
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   Options options;
   CLI::App cli{"Marble Machine: a table-top marble machine arcade game"};
   cli.set_version_flag("--version", std::string("marble ") + MARBLE_VERSION);
-  cli.add_flag("--headless", options.headless, "Run without a window or audio device");
+  auto* headless = cli.add_flag("--headless", options.headless, "Run without a window or audio device");
   cli.add_option("--frames", options.frames, "Run N ticks of 1/60 s, then quit as the player would")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", options.seed, "Seed every random source, for a deterministic run");
   cli.add_option("--data-dir", options.data_dir,
                  "Folder for the saves, the log and downloaded tables (default: "
                  "$XDG_DATA_HOME/marble-machine)");
+  cli.add_option("--window-size", options.window_size,
+                 "Window size in pixels, WxH (default: fit the screen); with --screenshot the picture's size "
+                 "(default 720x1280)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return ParseWindowSize(text) ? std::string() : std::string("expected WxH, e.g. 720x1280");
+          },
+          "WxH"));
+  cli.add_option("--screenshot", options.screenshot,
+                 "With --headless: after the run (--frames or --script) draw one frame offscreen and write it as "
+                 "a PNG")
+      ->needs(headless);
+  cli.add_option("--script", options.script, "Drive the input from a script file, then quit (or screenshot)");
+  cli.add_option("--sprite-dir", options.sprite_dir,
+                 "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then <build>/generated)");
+  cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   CLI11_PARSE(cli, argc, argv);
+
+  if (!options.script.empty()) {
+    std::fprintf(stderr, "marble: --script is not available yet: this build has no scripted input driver\n");
+    return kExitUnavailable;
+  }
 
   if (options.seed) engine::random::SetSeed(*options.seed);
   if (const int code = InitStorage(options); code != 0) return code;
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
                                 options.seed ? fmt::format(", seed {}", *options.seed) : std::string()));
+  if (!options.sprite_dir.empty()) engine::render::SetSpriteFolder(options.sprite_dir);
+
+  // The window and the audio device come before the scene: the sound
+  // manager loads its clips through the backend when it is created.
+  std::unique_ptr<engine::platform::SdlSession> sdl;
+  std::unique_ptr<engine::platform::Window> window;
+  if (!options.headless) {
+    std::string error;
+    sdl = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Window, &error);
+    engine::platform::WindowOptions window_options;
+    if (!options.window_size.empty()) {
+      const auto size = ParseWindowSize(options.window_size);
+      window_options.width = size->width;
+      window_options.height = size->height;
+    }
+    if (sdl) window = engine::platform::Window::Open(window_options, &error);
+    if (!window) {
+      engine::log::Error(error);
+      std::fprintf(stderr, "marble: %s (no display? --headless runs without one)\n", error.c_str());
+      engine::log::Flush();
+      return kExitNoWindow;
+    }
+    std::string audio_error;
+    std::unique_ptr<engine::audio::SdlMixerBackend> mixer;
+    if (sdl->StartAudio(&audio_error)) mixer = engine::audio::SdlMixerBackend::Open(&audio_error);
+    if (mixer) engine::audio::SetBackend(std::move(mixer));
+    else engine::log::Warning(fmt::format("playing without sound: {}", audio_error));
+  }
 
   int code = 0;
   {
+    // Declared before the engine, so it outlives the scene that draws with it.
+    engine::debug::Overlay overlay;
     engine::Engine engine;
+    engine.AddSystem(engine::Phase::Input, &overlay);
+    // The overlays first, so that with --debug the log panel shows the start-up too.
+    const engine::Ref<engine::Node> overlays(AddDebugOverlays(engine.scene()));
+    overlay.SetToggleHandler([overlays](bool on) {
+      if (engine::Node* node = overlays.get()) node->SetActive(on);
+      engine::log::Info(on ? "debug overlays on (F3 hides them)" : "debug overlays off");
+    });
+    overlay.SetEnabled(options.debug);
     game::BuildMainScene(engine);
+
     if (options.headless) {
-      code = RunHeadless(engine, options);
+      code = RunHeadless(engine, overlay, options, started);
     } else {
-      // The window arrives with the renderer; until then a windowed start runs the
-      // same loop headless for the requested frames.
-      engine::log::Warning("no window backend yet: running headless");
-      code = RunHeadless(engine, options);
+      engine::render::SdlRenderer renderer(window->renderer());
+      engine::platform::LoopOptions loop;
+      loop.max_ticks = options.frames;
+      loop.started = started;
+      engine::platform::RunWindowed(engine, *window, renderer, &overlay, loop);
     }
     // The one quit path, for a finished --frames run and a closed window alike.
     engine.Quit();
     auto& shared = engine::random::Shared();
     engine::log::Info(fmt::format("random check: {:016x}", shared.NextU64()));
+    engine.RemoveSystem(&overlay);
   }
+  // Sounds stop and the device closes before SDL does.
+  engine::audio::SetBackend(nullptr);
+  window.reset();
+  sdl.reset();
   if (auto* prefs = engine::storage::SharedPreferences()) prefs->Flush();
   engine::log::Info("marble stopped");
   engine::log::Flush();

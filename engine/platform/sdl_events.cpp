@@ -1,0 +1,107 @@
+#include "engine/platform/sdl_events.h"
+
+#include <SDL.h>
+
+namespace engine::platform {
+
+Key KeyFromSdl(std::int32_t code) {
+  switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_F11: return Key::Fullscreen;
+    case SDLK_F3: return Key::DebugOverlay;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    default: return Key::Other;
+  }
+}
+
+int SdlEventTranslator::FingerFor(std::int64_t touch, std::int64_t finger) {
+  const auto key = std::make_pair(touch, finger);
+  if (auto it = fingers_.find(key); it != fingers_.end()) return it->second.id;
+  // The lowest id from 1 up that no finger holds; 0 is the mouse.
+  int id = 1;
+  for (bool taken = true; taken; ) {
+    taken = false;
+    for (const auto& [k, d] : fingers_)
+      if (d.id == id) {
+        taken = true;
+        ++id;
+        break;
+      }
+  }
+  fingers_[key] = Down{id, {}};
+  return id;
+}
+
+void SdlEventTranslator::LiftAll(std::vector<InputEvent>& out) {
+  if (mouse_down_) {
+    out.push_back({InputEventKind::FingerUp, 0, mouse_position_, Key::Other});
+    mouse_down_ = false;
+  }
+  for (const auto& [key, down] : fingers_) out.push_back({InputEventKind::FingerUp, down.id, down.position, Key::Other});
+  fingers_.clear();
+}
+
+void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map, std::vector<InputEvent>& out) {
+  switch (e.type) {
+    case SDL_QUIT:
+      out.push_back({InputEventKind::QuitRequest, 0, {}, Key::Other});
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        out.push_back({InputEventKind::FocusGained, 0, {}, Key::Other});
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        LiftAll(out);
+        out.push_back({InputEventKind::FocusLost, 0, {}, Key::Other});
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.repeat != 0) break;
+      out.push_back({e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {},
+                     KeyFromSdl(e.key.keysym.sym)});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // A touch screen's synthetic mouse would press finger 0 a second time.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (down == mouse_down_) break;
+      mouse_down_ = down;
+      mouse_position_ = map.FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      out.push_back({down ? InputEventKind::FingerDown : InputEventKind::FingerUp, 0, mouse_position_, Key::Other});
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+      mouse_position_ = map.FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      out.push_back({InputEventKind::FingerMove, 0, mouse_position_, Key::Other});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const auto key = std::make_pair(static_cast<std::int64_t>(e.tfinger.touchId),
+                                      static_cast<std::int64_t>(e.tfinger.fingerId));
+      const Vec2 p = map.FromFraction(e.tfinger.x, e.tfinger.y);
+      if (e.type == SDL_FINGERDOWN) {
+        const int id = FingerFor(key.first, key.second);
+        fingers_[key].position = p;
+        out.push_back({InputEventKind::FingerDown, id, p, Key::Other});
+        break;
+      }
+      const auto it = fingers_.find(key);
+      if (it == fingers_.end()) break;  // a finger that went down before we listened
+      it->second.position = p;
+      out.push_back({e.type == SDL_FINGERUP ? InputEventKind::FingerUp : InputEventKind::FingerMove, it->second.id, p,
+                     Key::Other});
+      if (e.type == SDL_FINGERUP) fingers_.erase(it);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,42 @@
+#include "engine/platform/sdl_session.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fmt/format.h>
+
+namespace engine::platform {
+
+std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
+  if (mode == Mode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  // Keep the desktop's screen saver working while the game runs windowed.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (mode == Mode::Window) {
+      if (error) *error = fmt::format("cannot start SDL's video: {}", SDL_GetError());
+      return nullptr;
+    }
+    // A software renderer on a surface needs no video driver at all.
+    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  }
+  IMG_Init(IMG_INIT_PNG);
+  return std::unique_ptr<SdlSession>(new SdlSession());
+}
+
+bool SdlSession::StartAudio(std::string* error) {
+  if (audio_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = fmt::format("cannot start SDL's audio: {}", SDL_GetError());
+    return false;
+  }
+  audio_ = true;
+  return true;
+}
+
+SdlSession::~SdlSession() {
+  if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  IMG_Quit();
+  SDL_Quit();
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,119 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+
+namespace engine::platform {
+namespace {
+
+void DefaultSize(int& width, int& height) {
+  SDL_Rect usable{0, 0, 0, 0};
+  int room = 900;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) room = usable.h * 85 / 100;
+  height = std::clamp(room, 320, render::kDesignHeight);
+  width = height * render::kDesignWidth / render::kDesignHeight;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+  int width = options.width, height = options.height;
+  if (width <= 0 || height <= 0) DefaultSize(width, height);
+  // Smooth scaling for sprites drawn at other sizes than their own.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Leave the desktop compositor alone: this is a windowed game, not a benchmark.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (w->window_ == nullptr) {
+    if (error) *error = fmt::format("cannot open a window: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 180, 320);
+  const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (w->renderer_ == nullptr) {
+    log::Warning(fmt::format("no accelerated renderer ({}); drawing in software", SDL_GetError()));
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (w->renderer_ == nullptr) {
+    if (error) *error = fmt::format("cannot make a renderer for the window: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(w->renderer_, &info);
+  w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  int dw = 0, dh = 0;
+  SDL_GetRendererOutputSize(w->renderer_, &dw, &dh);
+  log::Info(fmt::format("window {}x{} (drawable {}x{}), renderer {}{}", width, height, dw, dh,
+                        info.name ? info.name : "?", w->vsync_ ? ", vsync" : ""));
+  return w;
+}
+
+Window::~Window() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+PointerMapping Window::Mapping() const {
+  PointerMapping m;
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0) {
+    dw = ww;
+    dh = wh;
+  }
+  m.viewport = render::Viewport::Fit(dw, dh);
+  m.window_width = ww;
+  m.window_height = wh;
+  m.output_per_window_x = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1;
+  m.output_per_window_y = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1;
+  return m;
+}
+
+void Window::HandleWindowEvent(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+  if (e.type != SDL_WINDOWEVENT) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+    case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+    default: break;
+  }
+}
+
+bool Window::PumpEvents() {
+  bool quit = false;
+  const PointerMapping mapping = Mapping();
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    HandleWindowEvent(e);
+    if (e.type == SDL_QUIT) quit = true;
+    scratch_.clear();
+    translator_.Translate(e, mapping, scratch_);
+    for (const InputEvent& ie : scratch_) Input::Queue(ie);
+  }
+  return quit;
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::ToggleFullscreen() {
+  const bool to_full = !fullscreen();
+  if (SDL_SetWindowFullscreen(window_, to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    log::Warning(fmt::format("cannot switch fullscreen: {}", SDL_GetError()));
+}
+
+void Window::Present() { SDL_RenderPresent(renderer_); }
+
+}  // namespace engine::platform

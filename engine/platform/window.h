@@ -1,0 +1,59 @@
+#pragma once
+// The game's desktop window: resizable, high-DPI aware (drawn at the
+// drawable's full resolution), F11 for fullscreen, with a vsynced renderer.
+// It pumps SDL's events into the engine's input queue.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/sdl_events.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine::platform {
+
+struct WindowOptions {
+  // 0 x 0: the design aspect at about 85% of the display's usable height.
+  int width = 0;
+  int height = 0;
+  std::string title = "Marble Machine";
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  // Needs SDL's video subsystem; null with `error` set when no window can be made.
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  SDL_Window* sdl_window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  bool vsync() const { return vsync_; }
+
+  // Handles every pending event: window state here, the rest into the
+  // engine's input queue. True when a quit was asked for.
+  bool PumpEvents();
+  // Minimised or hidden: the loop stops ticking.
+  bool paused() const { return minimized_ || hidden_; }
+  void ToggleFullscreen();
+  bool fullscreen() const;
+  PointerMapping Mapping() const;
+  void Present();
+
+ private:
+  Window() = default;
+  void HandleWindowEvent(const union SDL_Event& event);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool vsync_ = false;
+  bool minimized_ = false;
+  bool hidden_ = false;
+  SdlEventTranslator translator_;
+  std::vector<InputEvent> scratch_;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,63 @@
+#include "engine/render/offscreen.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fmt/format.h>
+
+namespace engine::render {
+
+std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (error) *error = fmt::format("a screenshot of {}x{} pixels cannot be made", width, height);
+    return nullptr;
+  }
+  std::unique_ptr<OffscreenTarget> target(new OffscreenTarget());
+  target->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (target->surface_ == nullptr) {
+    if (error) *error = fmt::format("cannot make a {}x{} surface: {}", width, height, SDL_GetError());
+    return nullptr;
+  }
+  target->renderer_ = SDL_CreateSoftwareRenderer(target->surface_);
+  if (target->renderer_ == nullptr) {
+    if (error) *error = fmt::format("cannot make a software renderer: {}", SDL_GetError());
+    return nullptr;
+  }
+  return target;
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+int OffscreenTarget::width() const { return surface_->w; }
+int OffscreenTarget::height() const { return surface_->h; }
+
+Rgba OffscreenTarget::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};
+  SDL_RenderFlush(renderer_);
+  const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+  Uint32 value = 0;
+  SDL_memcpy(&value, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+  Rgba out;
+  SDL_GetRGBA(value, surface_->format, &out.r, &out.g, &out.b, &out.a);
+  return out;
+}
+
+void OffscreenTarget::Fill(Rgba c) {
+  SDL_RenderFlush(renderer_);
+  SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, c.a));
+}
+
+bool OffscreenTarget::SavePng(const std::filesystem::path& file, std::string* error) const {
+  // The software renderer may batch: flush what it holds into the surface first.
+  SDL_RenderFlush(renderer_);
+  if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
+    if (error) *error = fmt::format("cannot write {}: {}", file.string(), IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,37 @@
+#include "engine/render/scene_draw.h"
+
+#include <algorithm>
+
+namespace engine::render {
+namespace {
+
+void Visit(const Node& node, DrawList& out, std::uint32_t& order) {
+  if (!node.active_self() || node.destroy_queued()) return;
+  for (const auto& component : node.components()) {
+    if (!component->enabled()) continue;
+    const auto* drawable = dynamic_cast<const Drawable*>(component.get());
+    if (drawable == nullptr) continue;
+    const std::size_t first = out.items().size();
+    drawable->CollectDraw(out);
+    for (std::size_t i = first; i < out.items().size(); ++i) out.items()[i].order = order++;
+  }
+  for (const auto& child : node.children()) Visit(*child, out, order);
+}
+
+}  // namespace
+
+void CollectSceneDraws(const Scene& scene, DrawList& out) {
+  out.Clear();
+  std::uint32_t order = 0;
+  Visit(scene.root(), out, order);
+  SortDrawList(out);
+}
+
+void SortDrawList(DrawList& list) {
+  std::stable_sort(list.items().begin(), list.items().end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.order < b.order;
+  });
+}
+
+}  // namespace engine::render

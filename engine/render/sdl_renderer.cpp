@@ -1,0 +1,532 @@
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/render/font_lookup.h"
+#include "engine/render/scene_draw.h"
+#include "engine/render/sprite_set.h"
+#include "engine/render/text_layout.h"
+
+namespace engine::render {
+namespace {
+
+// Cached textures and layouts unused for this many frames are dropped.
+constexpr std::uint64_t kCacheFrames = 180;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); }
+
+SDL_Color ToSdl(Color c, float alpha = 1.0F) {
+  return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * alpha)};
+}
+
+class TtfMeasurer final : public TextMeasurer {
+ public:
+  explicit TtfMeasurer(TTF_Font* font) : font_(font) {}
+  float Width(std::string_view utf8) override {
+    if (utf8.empty()) return 0;
+    int w = 0, h = 0;
+    const std::string text(utf8);
+    if (TTF_SizeUTF8(font_, text.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+  }
+  float LineHeight() override { return static_cast<float>(TTF_FontLineSkip(font_)); }
+
+ private:
+  TTF_Font* font_;
+};
+
+// Without a font: Latin about half an em wide, CJK a full em.
+class BoxMeasurer final : public TextMeasurer {
+ public:
+  explicit BoxMeasurer(float px) : px_(px) {}
+  float Width(std::string_view utf8) override {
+    float w = 0;
+    for (char32_t cp : DecodeUtf8(utf8)) w += IsCjkBreakable(cp) ? px_ : px_ * 0.55F;
+    return w;
+  }
+  float LineHeight() override { return px_ * 1.25F; }
+
+ private:
+  float px_;
+};
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+  SDL_Renderer* r;
+  Viewport vp;
+  RenderStats stats;
+  SDL_Rect content{};
+
+  // Fonts by (pixel size, outline width).
+  bool font_tried = false;
+  std::optional<FontFace> face;
+  bool font_ok = false;
+  std::map<std::pair<int, int>, TTF_Font*> fonts;
+
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<std::string, TextTexture> text_textures;
+  struct LayoutEntry {
+    TextLayout layout;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<std::string, LayoutEntry> layouts;
+
+  struct SpriteSetEntry {
+    bool tried = false;
+    std::optional<SpriteManifest> manifest;
+  };
+  std::map<std::string, SpriteSetEntry, std::less<>> sets;
+  struct SpriteTexture {
+    SDL_Texture* texture = nullptr;  // null: the file could not be loaded
+    int w = 0, h = 0;
+    const SpriteInfo* info = nullptr;
+  };
+  std::unordered_map<std::string, SpriteTexture> sprites;
+  std::set<std::string> missing_logged;
+  // The scene's items, kept between frames so the vectors keep their capacity.
+  DrawList scene_list;
+
+  explicit Impl(SDL_Renderer* target) : r(target) {
+    // TTF_Init counts its users; the matching TTF_Quit is in the destructor.
+    if (TTF_Init() != 0) log::Error(fmt::format("cannot start the font library: {}", TTF_GetError()));
+  }
+
+  ~Impl() {
+    ClearCaches();
+    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    fonts.clear();
+    TTF_Quit();
+  }
+
+  void ClearCaches() {
+    for (auto& [key, t] : text_textures) SDL_DestroyTexture(t.texture);
+    text_textures.clear();
+    layouts.clear();
+    for (auto& [key, s] : sprites)
+      if (s.texture) SDL_DestroyTexture(s.texture);
+    sprites.clear();
+  }
+
+  // ---- fonts ---------------------------------------------------------------
+
+  bool EnsureFace() {
+    if (!font_tried) {
+      font_tried = true;
+      face = GameFont();
+      if (!face) {
+        log::Error(fmt::format("no installed font covers Chinese (fontconfig \"{}\"); texts are drawn as boxes. "
+                               "Install the Debian package fonts-wqy-microhei.",
+                               kDefaultFontPattern));
+      } else {
+        TTF_Font* probe = TTF_OpenFontIndex(face->file.string().c_str(), 16, face->index);
+        if (probe == nullptr) {
+          log::Error(fmt::format("cannot open the font {} (face {}): {}; texts are drawn as boxes",
+                                 face->file.string(), face->index, TTF_GetError()));
+        } else {
+          font_ok = true;
+          fonts[{16, 0}] = probe;
+        }
+      }
+    }
+    return font_ok;
+  }
+
+  TTF_Font* Font(int px, int outline) {
+    if (!EnsureFace()) return nullptr;
+    const auto key = std::make_pair(px, outline);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(face->file.string().c_str(), px, face->index);
+    if (font == nullptr) return nullptr;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    fonts[key] = font;
+    return font;
+  }
+
+  // ---- frame ---------------------------------------------------------------
+
+  void Begin() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0) {
+      w = kDesignWidth;
+      h = kDesignHeight;
+    }
+    vp = Viewport::Fit(w, h);
+    content = SDL_Rect{static_cast<int>(vp.left), static_cast<int>(vp.top),
+                       static_cast<int>(std::lround(vp.content_width())),
+                       static_cast<int>(std::lround(vp.content_height()))};
+    ++stats.frames;
+    stats.items_last_frame = 0;
+    stats.placeholders_last_frame = 0;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(r, &content);
+  }
+
+  void End() {
+    SDL_RenderSetClipRect(r, nullptr);
+    if (stats.frames % 60 != 0) return;
+    const std::uint64_t now = stats.frames;
+    for (auto it = text_textures.begin(); it != text_textures.end();) {
+      if (now - it->second.used > kCacheFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = text_textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::erase_if(layouts, [now](const auto& e) { return now - e.second.used > kCacheFrames; });
+  }
+
+  void DrawItems(const DrawList& list) {
+    for (const DrawItem& item : list.items()) {
+      ++stats.items_last_frame;
+      switch (item.kind) {
+        case DrawItem::Kind::Rect: DrawRect(item.rect); break;
+        case DrawItem::Kind::Circle: DrawCircle(item.circle); break;
+        case DrawItem::Kind::Sprite: DrawSprite(item.sprite); break;
+        case DrawItem::Kind::Text: DrawText(item.text); break;
+      }
+    }
+  }
+
+  SDL_FRect OutputRect(Vec2 center, Vec2 size) const {
+    const Vec2 c = vp.DesignToOutput(center);
+    const float w = size.x * vp.scale, h = size.y * vp.scale;
+    return SDL_FRect{c.x - w * 0.5F, c.y - h * 0.5F, w, h};
+  }
+
+  void FillRect(const SDL_FRect& rect, SDL_Color c) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r, &rect);
+  }
+
+  void DrawRect(const RectItem& item) { FillRect(OutputRect(item.center, item.size), ToSdl(item.color)); }
+
+  void DrawCircle(const CircleItem& item) {
+    const Vec2 c = vp.DesignToOutput(item.center);
+    const float radius = item.radius * vp.scale;
+    if (radius <= 0) return;
+    const int segments = std::clamp(static_cast<int>(radius * 0.8F), 12, 96);
+    const SDL_Color color = ToSdl(item.color);
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(segments) + 1);
+    vertices.push_back(SDL_Vertex{SDL_FPoint{c.x, c.y}, color, SDL_FPoint{0, 0}});
+    for (int i = 0; i < segments; ++i) {
+      const float a = 6.28318530718F * static_cast<float>(i) / static_cast<float>(segments);
+      vertices.push_back(
+          SDL_Vertex{SDL_FPoint{c.x + radius * std::cos(a), c.y + radius * std::sin(a)}, color, SDL_FPoint{0, 0}});
+    }
+    std::vector<int> indices;
+    indices.reserve(static_cast<std::size_t>(segments) * 3);
+    for (int i = 0; i < segments; ++i) {
+      indices.push_back(0);
+      indices.push_back(1 + i);
+      indices.push_back(1 + (i + 1) % segments);
+    }
+    SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  }
+
+  // ---- sprites -------------------------------------------------------------
+
+  const SpriteManifest* Set(std::string_view atlas) {
+    auto it = sets.find(atlas);
+    if (it == sets.end()) it = sets.emplace(std::string(atlas), SpriteSetEntry{}).first;
+    SpriteSetEntry& entry = it->second;
+    if (!entry.tried) {
+      entry.tried = true;
+      const auto folder = SpriteFolder(atlas);
+      if (folder.empty()) {
+        if (atlas.empty()) {
+          std::string places;
+          for (const auto& p : SpriteFolderCandidates()) places += (places.empty() ? "" : ", ") + p.string();
+          log::Error(fmt::format("no sprite manifest ({}) found in {}; sprites draw as placeholders. Set the "
+                                 "folder with --sprite-dir or MARBLE_SPRITE_DIR.",
+                                 kSpriteManifestName, places));
+        }
+      } else {
+        std::string error;
+        entry.manifest = SpriteManifest::Load(folder, &error);
+        if (!entry.manifest) log::Error(fmt::format("sprites not loaded: {}", error));
+        else log::Info(fmt::format("{} sprites from {}", entry.manifest->size(), folder.string()));
+      }
+    }
+    return entry.manifest ? &*entry.manifest : nullptr;
+  }
+
+  // The sprite's texture; null (after one logged error) when there is none.
+  const SpriteTexture* Sprite(const std::string& atlas, const std::string& name) {
+    const std::string key = atlas + '\n' + name;
+    if (auto it = sprites.find(key); it != sprites.end()) return it->second.texture ? &it->second : nullptr;
+    SpriteTexture& slot = sprites[key];
+    // An atlas nobody registered is looked up in the default set.
+    const SpriteManifest* set = atlas.empty() || SpriteFolder(atlas).empty() ? Set("") : Set(atlas);
+    const SpriteInfo* info = set ? set->Find(name) : nullptr;
+    if (info == nullptr) {
+      if (set && missing_logged.insert(key).second)
+        log::Error(fmt::format("sprite \"{}\" is not in the sprite set{}", name,
+                               atlas.empty() ? std::string() : fmt::format(" \"{}\"", atlas)));
+      return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load(info->file.string().c_str());
+    if (surface == nullptr) {
+      if (missing_logged.insert(key).second)
+        log::Error(fmt::format("cannot load the sprite \"{}\" from {}: {}", name, info->file.string(), IMG_GetError()));
+      return nullptr;
+    }
+    slot.texture = SDL_CreateTextureFromSurface(r, surface);
+    slot.w = surface->w;
+    slot.h = surface->h;
+    slot.info = info;
+    SDL_FreeSurface(surface);
+    if (slot.texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
+    ++stats.sprite_textures_loaded;
+    return &slot;
+  }
+
+  void DrawSprite(const SpriteItem& item) {
+    const SpriteTexture* tex = Sprite(item.atlas, item.sprite);
+    Vec2 size = item.size;
+    if (tex && size.x == 0 && size.y == 0) size = {static_cast<float>(tex->w), static_cast<float>(tex->h)};
+    const SDL_FRect dst = OutputRect(item.center, size);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    if (tex == nullptr) {
+      DrawPlaceholder(dst, item.sprite);
+      return;
+    }
+    const float fill = std::clamp(item.fill, 0.0F, 1.0F);
+    if (fill <= 0) return;
+    const SDL_Color tint = ToSdl(item.tint);
+    SDL_SetTextureColorMod(tex->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex->texture, tint.a);
+    const bool sliced = tex->info->slice && item.rotation == 0 &&
+                        (std::fabs(size.x - static_cast<float>(tex->w)) > 0.5F ||
+                         std::fabs(size.y - static_cast<float>(tex->h)) > 0.5F);
+    if (sliced) {
+      DrawNineSlice(*tex, dst, fill);
+      return;
+    }
+    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tex->w) * fill))), tex->h};
+    SDL_FRect part = dst;
+    part.w = dst.w * fill;
+    // Rotation about the full sprite's centre, so a partly filled bar turns as a whole.
+    const SDL_FPoint pivot{dst.w * 0.5F, dst.h * 0.5F};
+    SDL_RenderCopyExF(r, tex->texture, &src, &part, -static_cast<double>(item.rotation), &pivot, SDL_FLIP_NONE);
+  }
+
+  void DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, float fill) {
+    const auto& b = *tex.info->slice;
+    float l = static_cast<float>(b[0]) * vp.scale, t = static_cast<float>(b[1]) * vp.scale;
+    float rr = static_cast<float>(b[2]) * vp.scale, bt = static_cast<float>(b[3]) * vp.scale;
+    // Borders wider than the target shrink together.
+    if (l + rr > dst.w && l + rr > 0) {
+      const float k = dst.w / (l + rr);
+      l *= k;
+      rr *= k;
+    }
+    if (t + bt > dst.h && t + bt > 0) {
+      const float k = dst.h / (t + bt);
+      t *= k;
+      bt *= k;
+    }
+    const int sx[4] = {0, b[0], std::max(b[0], tex.w - b[2]), tex.w};
+    const int sy[4] = {0, b[1], std::max(b[1], tex.h - b[3]), tex.h};
+    const float dx[4] = {dst.x, dst.x + l, dst.x + dst.w - rr, dst.x + dst.w};
+    const float dy[4] = {dst.y, dst.y + t, dst.y + dst.h - bt, dst.y + dst.h};
+    SDL_Rect clip = content;
+    if (fill < 1.0F) {
+      const int right = static_cast<int>(std::lround(dst.x + dst.w * fill));
+      clip.w = std::max(0, std::min(content.x + content.w, right) - clip.x);
+      SDL_RenderSetClipRect(r, &clip);
+    }
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+        const SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+        if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+        SDL_RenderCopyF(r, tex.texture, &src, &d);
+      }
+    }
+    if (fill < 1.0F) SDL_RenderSetClipRect(r, &content);
+  }
+
+  void DrawPlaceholder(const SDL_FRect& dst, const std::string& name) {
+    ++stats.placeholders_last_frame;
+    const float cell = std::max(4.0F, 12.0F * vp.scale);
+    for (float y = dst.y; y < dst.y + dst.h; y += cell) {
+      for (float x = dst.x; x < dst.x + dst.w; x += cell) {
+        const bool odd = (static_cast<int>((x - dst.x) / cell) + static_cast<int>((y - dst.y) / cell)) % 2 != 0;
+        const SDL_FRect c{x, y, std::min(cell, dst.x + dst.w - x), std::min(cell, dst.y + dst.h - y)};
+        FillRect(c, odd ? SDL_Color{40, 0, 40, 255} : SDL_Color{255, 0, 255, 255});
+      }
+    }
+    TextItem label;
+    label.pieces.push_back({name, Color{1, 1, 1, 1}});
+    const Vec2 centre = Viewport::ScreenToDesign(vp.OutputToScreen({dst.x + dst.w * 0.5F, dst.y + dst.h * 0.5F}));
+    label.anchor = centre;
+    label.box = {dst.w / vp.scale, 0};
+    label.font_size = std::clamp(dst.h / vp.scale / 3.0F, 10.0F, 22.0F);
+    label.outline = true;
+    DrawText(label);
+  }
+
+  // ---- text ----------------------------------------------------------------
+
+  static std::string LayoutKey(const TextItem& item, int px, float wrap) {
+    std::string key = fmt::format("{}|{:.1f}|", px, wrap);
+    for (const TextPiece& p : item.pieces)
+      key += fmt::format("{:.3f},{:.3f},{:.3f},{:.3f}|{}\x1f", p.color.r, p.color.g, p.color.b, p.color.a, p.text);
+    return key;
+  }
+
+  const TextTexture* RunTexture(TTF_Font* font, int px, int outline, const std::string& text) {
+    const std::string key = fmt::format("{}|{}|{}", px, outline, text);
+    if (auto it = text_textures.find(key); it != text_textures.end()) {
+      it->second.used = stats.frames;
+      return &it->second;
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (surface == nullptr) return nullptr;
+    TextTexture t;
+    t.texture = SDL_CreateTextureFromSurface(r, surface);
+    t.w = surface->w;
+    t.h = surface->h;
+    t.used = stats.frames;
+    SDL_FreeSurface(surface);
+    if (t.texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    ++stats.text_textures_made;
+    return &(text_textures[key] = t);
+  }
+
+  void DrawText(const TextItem& item) {
+    if (item.pieces.empty() || item.alpha <= 0) return;
+    const int px = std::max(1, static_cast<int>(std::lround(item.font_size * vp.scale)));
+    const float wrap = item.box.x > 0 ? item.box.x * vp.scale : 0;
+    TTF_Font* font = Font(px, 0);
+    const std::string key = LayoutKey(item, font ? px : -px, wrap);
+    auto it = layouts.find(key);
+    if (it == layouts.end()) {
+      LayoutEntry entry;
+      if (font) {
+        TtfMeasurer m(font);
+        entry.layout = LayoutText(item.pieces, wrap, m);
+      } else {
+        BoxMeasurer m(static_cast<float>(px));
+        entry.layout = LayoutText(item.pieces, wrap, m);
+      }
+      ++stats.layouts_made;
+      it = layouts.emplace(key, std::move(entry)).first;
+    }
+    it->second.used = stats.frames;
+    const TextLayout& layout = it->second.layout;
+
+    const Vec2 anchor = vp.DesignToOutput(item.anchor);
+    const float bw = wrap;
+    const float bh = item.box.y > 0 ? item.box.y * vp.scale : 0;
+    float box_left = anchor.x, box_top = anchor.y;
+    if (item.halign == HAlign::Center) box_left -= bw * 0.5F;
+    if (item.halign == HAlign::Right) box_left -= bw;
+    if (item.valign == VAlign::Middle) box_top -= bh * 0.5F;
+    if (item.valign == VAlign::Bottom) box_top -= bh;
+    float y = box_top;
+    if (item.valign == VAlign::Middle) y += (bh - layout.height()) * 0.5F;
+    if (item.valign == VAlign::Bottom) y += bh - layout.height();
+
+    const int outline = item.outline && font ? std::max(1, px / 12) : 0;
+    TTF_Font* outline_font = outline > 0 ? Font(px, outline) : nullptr;
+    for (const TextLine& line : layout.lines) {
+      float x = box_left;
+      if (item.halign == HAlign::Center) x += (bw - line.width) * 0.5F;
+      if (item.halign == HAlign::Right) x += bw - line.width;
+      for (const TextRun& run : line.runs) {
+        const SDL_Color c = ToSdl(run.color, item.alpha);
+        if (font == nullptr) {
+          DrawMissingFontBox(x + run.x, y, run.width, layout.line_height, c);
+          continue;
+        }
+        if (outline_font) {
+          if (const TextTexture* o = RunTexture(outline_font, px, outline, run.text)) {
+            SDL_SetTextureColorMod(o->texture, 0, 0, 0);
+            SDL_SetTextureAlphaMod(o->texture, static_cast<Uint8>(c.a * 0.85F));
+            const SDL_FRect d{std::round(x + run.x) - static_cast<float>(outline),
+                              std::round(y) - static_cast<float>(outline), static_cast<float>(o->w),
+                              static_cast<float>(o->h)};
+            SDL_RenderCopyF(r, o->texture, nullptr, &d);
+          }
+        }
+        if (const TextTexture* t = RunTexture(font, px, 0, run.text)) {
+          SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+          SDL_SetTextureAlphaMod(t->texture, c.a);
+          // Whole pixels: glyphs drawn between pixels come out blurred.
+          const SDL_FRect d{std::round(x + run.x), std::round(y), static_cast<float>(t->w),
+                            static_cast<float>(t->h)};
+          SDL_RenderCopyF(r, t->texture, nullptr, &d);
+        }
+      }
+      y += layout.line_height;
+    }
+  }
+
+  void DrawMissingFontBox(float x, float y, float w, float h, SDL_Color c) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    const SDL_FRect box{x + 1, y + h * 0.1F, std::max(2.0F, w - 2), h * 0.8F};
+    SDL_RenderDrawRectF(r, &box);
+  }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>(target)) {}
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::RenderScene(const Scene& scene, const DrawList* overlay) {
+  CollectSceneDraws(scene, impl_->scene_list);
+  RenderList(impl_->scene_list, overlay);
+}
+
+void SdlRenderer::RenderList(const DrawList& sorted, const DrawList* overlay) {
+  impl_->Begin();
+  impl_->DrawItems(sorted);
+  if (overlay) impl_->DrawItems(*overlay);
+  impl_->End();
+}
+
+const Viewport& SdlRenderer::viewport() const { return impl_->vp; }
+const RenderStats& SdlRenderer::stats() const { return impl_->stats; }
+bool SdlRenderer::FontUsable() { return impl_->EnsureFace(); }
+
+bool SdlRenderer::FontCovers(std::u32string_view text) {
+  TTF_Font* font = impl_->Font(16, 0);
+  if (font == nullptr) return false;
+  for (char32_t cp : text)
+    if (TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) == 0) return false;
+  return true;
+}
+
+void SdlRenderer::ClearCaches() { impl_->ClearCaches(); }
+
+}  // namespace engine::render

@@ -1,0 +1,54 @@
+#pragma once
+// Lays a coloured text out in lines: "\n" breaks a line; with a wrap width,
+// lines also break between words (after spaces) and between CJK characters,
+// never before closing punctuation such as "，" or "。"; a word wider than the
+// line breaks between characters. Widths come from a measurer, so layout can
+// be tested without a font. Output units are whatever the measurer uses (the
+// renderer measures in output pixels).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace engine::render {
+
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual float Width(std::string_view utf8) = 0;
+  virtual float LineHeight() = 0;
+};
+
+// Characters of one piece on one line, placed from the line's left edge.
+struct TextRun {
+  std::string text;
+  Color color{};
+  float x = 0;
+  float width = 0;
+};
+
+struct TextLine {
+  std::vector<TextRun> runs;  // empty for an empty line
+  float width = 0;            // trailing spaces not counted
+};
+
+struct TextLayout {
+  std::vector<TextLine> lines;
+  float line_height = 0;
+  float width = 0;  // the widest line
+  float height() const { return line_height * static_cast<float>(lines.size()); }
+};
+
+// `wrap_width` <= 0 wraps nothing: only "\n" breaks lines.
+TextLayout LayoutText(const std::vector<TextPiece>& pieces, float wrap_width, TextMeasurer& measurer);
+
+// Decodes UTF-8; an ill-formed byte becomes U+FFFD and decoding goes on.
+std::u32string DecodeUtf8(std::string_view utf8);
+void AppendUtf8(std::string& out, char32_t cp);
+
+// Characters between which a line may break on either side (ideographs,
+// kana, hangul, full-width forms).
+bool IsCjkBreakable(char32_t cp);
+
+}  // namespace engine::render
