@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# End-to-end checks of what the program shows: headless screenshots (no
+# display: SDL's dummy video driver and a software renderer) and a windowed
+# run on the dummy driver. Pixels themselves are checked by the renderer's
+# unit tests; here the picture's size, that the overlays add to it, and the
+# flags' failures. Usage: screenshot.sh path/to/marble
+set -uo pipefail
+MARBLE="$1"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+pass=0
+fail=0
+check() {  # check "what" command...
+  local what="$1"; shift
+  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $what"; fail=$((fail + 1)); fi
+}
+# "W H" from a PNG's header, or nothing when the file is not a PNG.
+png_size() {
+  [ "$(od -An -tx1 -N8 "$1" | tr -d ' \n')" = "89504e470d0a1a0a" ] || return 1
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+export SDL_AUDIODRIVER=dummy
+
+# A plain screenshot at the design size.
+"$MARBLE" --headless --frames 30 --screenshot "$WORK/plain.png" --data-dir "$WORK/d1" >"$WORK/out1" 2>&1
+check "screenshot run exits 0" test $? -eq 0
+check "screenshot is a 720x1280 PNG" test "$(png_size "$WORK/plain.png")" = "720 1280"
+check "screenshot is logged" grep -q "screenshot .*plain.png (720x1280)" "$WORK/d1/marble.log"
+check "the normal quit path still runs" grep -q "random check" "$WORK/d1/marble.log"
+
+# An odd window size letterboxes into a picture of that size; the overlays
+# add text, so that picture holds more than the plain one.
+"$MARBLE" --headless --frames 30 --debug --window-size 733x999 --screenshot "$WORK/debug.png" \
+  --data-dir "$WORK/d2" >"$WORK/out2" 2>&1
+check "debug screenshot exits 0" test $? -eq 0
+check "screenshot has the asked size" test "$(png_size "$WORK/debug.png")" = "733 999"
+"$MARBLE" --headless --frames 30 --window-size 733x999 --screenshot "$WORK/nodebug.png" --data-dir "$WORK/d3" \
+  >/dev/null 2>&1
+check "overlays draw something" test "$(stat -c %s "$WORK/debug.png")" -gt $(( $(stat -c %s "$WORK/nodebug.png") + 2000 ))
+check "overlays say they are on" grep -q "debug overlays on" "$WORK/d2/marble.log"
+
+# Failures are explained, never a crash.
+"$MARBLE" --headless --frames 1 --screenshot "$WORK/no/such/folder/x.png" --data-dir "$WORK/d4" >"$WORK/out4" 2>&1
+rc=$?
+check "unwritable screenshot exits 5" test $rc -eq 5
+check "unwritable screenshot is explained" grep -q "screenshot not written" "$WORK/out4"
+"$MARBLE" --screenshot "$WORK/x.png" --data-dir "$WORK/d5" >"$WORK/out5" 2>&1
+check "screenshot without --headless refused" test $? -ne 0
+for bad in 0x100 100 axb 100x 20000x10 -5x5; do
+  "$MARBLE" --headless --frames 1 --window-size "$bad" --data-dir "$WORK/d6" >/dev/null 2>&1
+  check "window size $bad refused" test $? -ne 0
+done
+
+# A windowed run on the dummy video driver: the window loop, the renderer
+# and the audio device, then the same quit path.
+SDL_VIDEODRIVER=dummy "$MARBLE" --frames 20 --data-dir "$WORK/w1" >"$WORK/outw" 2>&1
+check "windowed run exits 0" test $? -eq 0
+check "windowed run draws a first frame" grep -q "first frame after [0-9]* ms" "$WORK/w1/marble.log"
+check "windowed run saves at quit" grep -q "random check" "$WORK/w1/marble.log"
+
+echo "e2e screenshot: $pass passed, $fail failed"
+[ $fail -eq 0 ]
