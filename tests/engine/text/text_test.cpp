@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/text/locale.h"
+#include "engine/text/number_format.h"
+#include "engine/text/utf16.h"
+
+namespace {
+
+TEST(NumberFormat, GroupsByLocaleAndFallsBackToEnUsUnderC) {
+  EXPECT_EQ(engine::text::FormatGrouped(12345, "en_US"), "12,345");
+  EXPECT_EQ(engine::text::FormatGrouped(1234567, "de_DE"), "1.234.567");
+  EXPECT_EQ(engine::text::FormatGrouped(999, "en_US"), "999");
+  EXPECT_EQ(engine::text::FormatGrouped(-5000, "en_US"), "-5,000");
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(engine::text::DisplayLocaleName(), "en_US");
+  EXPECT_EQ(engine::text::FormatGrouped(50000), "50,000") << "C gets grouping too";
+  unsetenv("LC_ALL");
+}
+
+TEST(Locale, LanguageComesFromTheFirstSetVariable) {
+  setenv("LC_ALL", "", 1);
+  setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
+  setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_EQ(engine::text::SystemLanguage(), "zh");
+  unsetenv("LC_MESSAGES");
+  EXPECT_EQ(engine::text::SystemLanguage(), "en");
+  setenv("LANG", "zh-Hant", 1);
+  EXPECT_EQ(engine::text::SystemLanguage(), "zh");
+  setenv("LANG", "C.UTF-8", 1);
+  unsetenv("LC_ALL");
+}
+
+TEST(Utf16Length, CountsCodeUnits) {
+  EXPECT_EQ(engine::text::Utf16Length(""), 0U);
+  EXPECT_EQ(engine::text::Utf16Length("abc"), 3U);
+  EXPECT_EQ(engine::text::Utf16Length("中文"), 2U);
+  EXPECT_EQ(engine::text::Utf16Length("\xF0\x9F\x8E\xB2"), 2U) << "outside the BMP: a surrogate pair";
+  EXPECT_EQ(engine::text::Utf16Length("a\xFF" "b"), 3U) << "a broken byte counts once";
+}
+
+}  // namespace
