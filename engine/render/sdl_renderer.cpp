@@ -76,7 +76,12 @@ struct SdlRenderer::Impl {
   bool font_tried = false;
   std::optional<FontFace> face;
   bool font_ok = false;
-  std::map<std::pair<int, int>, TTF_Font*> fonts;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    std::uint64_t used = 0;
+  };
+  // A window being resized asks for a new size every frame: unused sizes are closed.
+  std::map<std::pair<int, int>, OpenFont> fonts;
 
   struct TextTexture {
     SDL_Texture* texture = nullptr;
@@ -99,6 +104,9 @@ struct SdlRenderer::Impl {
     SDL_Texture* texture = nullptr;  // null: the file could not be loaded
     int w = 0, h = 0;
     const SpriteInfo* info = nullptr;
+    // No transparent pixel: drawn without blending, which the software
+    // renderer does several times faster (backgrounds).
+    bool opaque = false;
   };
   std::unordered_map<std::string, SpriteTexture> sprites;
   std::set<std::string> missing_logged;
@@ -112,7 +120,7 @@ struct SdlRenderer::Impl {
 
   ~Impl() {
     ClearCaches();
-    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    for (auto& [key, open] : fonts) TTF_CloseFont(open.font);
     fonts.clear();
     TTF_Quit();
   }
@@ -143,7 +151,7 @@ struct SdlRenderer::Impl {
                                  face->file.string(), face->index, TTF_GetError()));
         } else {
           font_ok = true;
-          fonts[{16, 0}] = probe;
+          fonts[{16, 0}] = OpenFont{probe, 0};
         }
       }
     }
@@ -153,12 +161,15 @@ struct SdlRenderer::Impl {
   TTF_Font* Font(int px, int outline) {
     if (!EnsureFace()) return nullptr;
     const auto key = std::make_pair(px, outline);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (auto it = fonts.find(key); it != fonts.end()) {
+      it->second.used = stats.frames;
+      return it->second.font;
+    }
     TTF_Font* font = TTF_OpenFontIndex(face->file.string().c_str(), px, face->index);
     if (font == nullptr) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);
-    fonts[key] = font;
+    fonts[key] = OpenFont{font, stats.frames};
     return font;
   }
 
@@ -198,6 +209,15 @@ struct SdlRenderer::Impl {
       }
     }
     std::erase_if(layouts, [now](const auto& e) { return now - e.second.used > kCacheFrames; });
+    for (auto it = fonts.begin(); it != fonts.end();) {
+      // The 16-pixel face stays: it answers coverage questions.
+      if (it->first != std::make_pair(16, 0) && now - it->second.used > kCacheFrames) {
+        TTF_CloseFont(it->second.font);
+        it = fonts.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   void DrawItems(const DrawList& list) {
@@ -301,12 +321,30 @@ struct SdlRenderer::Impl {
     slot.w = surface->w;
     slot.h = surface->h;
     slot.info = info;
+    slot.opaque = Opaque(surface);
     SDL_FreeSurface(surface);
     if (slot.texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
     ++stats.sprite_textures_loaded;
     return &slot;
+  }
+
+  static bool Opaque(SDL_Surface* surface) {
+    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+      const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+      for (int x = 0; x < rgba->w; ++x)
+        if (row[x * 4 + 3] != 255) {
+          opaque = false;
+          break;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
   }
 
   void DrawSprite(const SpriteItem& item) {
@@ -324,6 +362,9 @@ struct SdlRenderer::Impl {
     const SDL_Color tint = ToSdl(item.tint);
     SDL_SetTextureColorMod(tex->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex->texture, tint.a);
+    SDL_SetTextureBlendMode(tex->texture,
+                            tex->opaque && tint.a == 255 && item.rotation == 0 ? SDL_BLENDMODE_NONE
+                                                                               : SDL_BLENDMODE_BLEND);
     const bool sliced = tex->info->slice && item.rotation == 0 &&
                         (std::fabs(size.x - static_cast<float>(tex->w)) > 0.5F ||
                          std::fabs(size.y - static_cast<float>(tex->h)) > 0.5F);
