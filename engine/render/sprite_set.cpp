@@ -106,8 +106,11 @@ std::vector<std::filesystem::path> SpriteFolderCandidates() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    out.push_back(exe.parent_path().parent_path() / "generated");
-    out.push_back(exe.parent_path() / "generated");
+    // The build writes the art next to the program's folder: <build>/app/marble, <build>/generated_assets.
+    for (const char* name : {"generated_assets", "generated"}) {
+      out.push_back(exe.parent_path().parent_path() / name);
+      out.push_back(exe.parent_path() / name);
+    }
   }
   out.push_back(assets::AssetRoot());
   return out;

@@ -12,9 +12,11 @@
 // One sprite pixel is one design pixel.
 //
 // Where the default set is found, first to last: the folder given to
-// SetSpriteFolder; the environment variable MARBLE_SPRITE_DIR; "generated"
-// beside the program's folder ("<build>/generated" for "<build>/app/marble")
-// or inside it; the asset root. The first that holds "sprites.json" wins.
+// SetSpriteFolder; the environment variable MARBLE_SPRITE_DIR;
+// "generated_assets" (where the build's art generator writes) or
+// "generated", beside the program's folder ("<build>/generated_assets" for
+// "<build>/app/marble") or inside it; the asset root. The first that holds
+// "sprites.json" wins.
 #include <array>
 #include <filesystem>
 #include <map>
