@@ -67,7 +67,8 @@ class Component : public Object {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool live_ = false;  // OnEnable ran and OnDisable has not
+  bool live_ = false;        // active and enabled, as far as the scene has processed
+  bool enable_ran_ = false;  // OnEnable ran and OnDisable has not
   bool destroy_queued_ = false;
   std::uint64_t sequence_ = 0;  // creation order, for a stable update order
 };

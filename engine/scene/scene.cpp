@@ -94,7 +94,12 @@ void Scene::RefreshLiveness(Node& subtree) {
   CollectTransitions(subtree, parent_active, to_live, to_dead);
   for (Component* c : to_dead) {
     c->live_ = false;
-    if (c->created_) c->OnDisable();  // a component still waiting in a batch never saw OnEnable
+    // Only a component that saw OnEnable hears OnDisable (one that hides itself
+    // in OnCreate, or still waits in a batch, never did).
+    if (c->enable_ran_) {
+      c->enable_ran_ = false;
+      c->OnDisable();
+    }
   }
   if (to_live.empty()) return;
   if (batch_depth_ > 0) {
@@ -129,6 +134,7 @@ void Scene::MakeLive(const std::vector<Component*>& components) {
   for (auto& ref : refs) {
     Component* c = ref.get();
     if (!c || !c->live_) continue;
+    c->enable_ran_ = true;
     c->OnEnable();
     if (!c->started_) pending_start_.push_back(ref);
   }
@@ -192,8 +198,9 @@ void Scene::BroadcastQuit() {
 
 void Scene::CallDestroyHooks(Node& node) {
   for (const auto& c : node.components_) {
-    if (c->live_) {
-      c->live_ = false;
+    c->live_ = false;
+    if (c->enable_ran_) {
+      c->enable_ran_ = false;
       c->OnDisable();
     }
   }
@@ -223,8 +230,9 @@ void Scene::FlushDestroys() {
       Component* c = ref.get();
       if (!c) continue;
       Node& node = c->node();
-      if (c->live_) {
-        c->live_ = false;
+      c->live_ = false;
+      if (c->enable_ran_) {
+        c->enable_ran_ = false;
         c->OnDisable();
       }
       routines_.StopAllOf(*c);

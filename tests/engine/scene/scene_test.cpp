@@ -174,3 +174,34 @@ TEST_F(SceneTest, CannotParentANodeUnderItsOwnChild) {
 }
 
 }  // namespace
+
+namespace {
+
+class HidesItself : public engine::Component {
+  MARBLE_COMPONENT(HidesItself)
+ public:
+  void OnCreate() override { node().SetActive(false); }
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+  int enables = 0, disables = 0;
+};
+
+TEST(SceneLifecycle, AComponentThatHidesItselfInOnCreateHearsNoDisable) {
+  engine::Engine engine;
+  engine::Node* node = nullptr;
+  HidesItself* c = nullptr;
+  {
+    engine::Scene::Batch batch(engine.scene());
+    node = &engine.scene().CreateNode("Bonus");
+    c = &node->AddComponent<HidesItself>();
+  }
+  EXPECT_FALSE(node->active_self());
+  EXPECT_EQ(c->enables, 0);
+  EXPECT_EQ(c->disables, 0);
+  node->SetActive(true);
+  node->SetActive(false);
+  EXPECT_EQ(c->enables, 1);
+  EXPECT_EQ(c->disables, 1);
+}
+
+}  // namespace
