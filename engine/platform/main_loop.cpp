@@ -31,7 +31,8 @@ void RunWindowed(Engine& engine, Window& window, render::SdlRenderer& renderer, 
   bool was_paused = false;
   auto done = [&] {
     return engine.quit_requested() ||
-           (options.max_ticks >= 0 && engine.ticks_run() >= static_cast<std::uint64_t>(options.max_ticks));
+           (options.max_ticks >= 0 && engine.ticks_run() >= static_cast<std::uint64_t>(options.max_ticks)) ||
+           (options.stop_when && options.stop_when());
   };
   while (!done()) {
     if (window.PumpEvents() && window.paused()) {
@@ -54,7 +55,7 @@ void RunWindowed(Engine& engine, Window& window, render::SdlRenderer& renderer, 
     const int ticks = pacer.Advance(Seconds(last, now));
     last = now;
     for (int i = 0; i < ticks && !done(); ++i) engine.Tick();
-    if (engine.quit_requested()) break;
+    if (done()) break;
 
     const render::DrawList* overlay_items = nullptr;
     if (overlay && overlay->enabled()) overlay_items = &overlay->Draw(engine.scene());

@@ -2,9 +2,11 @@
 // The windowed loop: pump events, run the fixed ticks real time asks for
 // (none while the window is minimised or hidden), run the overlay pass, draw
 // once, present (vsync), and pace to the game's target frame rate when the
-// display does not. Ends when a quit is asked for or after `max_ticks`.
+// display does not. Ends when a quit is asked for, after `max_ticks` or when
+// `stop_when` says so.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/engine.h"
 
@@ -21,6 +23,8 @@ class Window;
 
 struct LoopOptions {
   std::int64_t max_ticks = -1;  // < 0: until the window closes
+  // Asked after every tick: true ends the run (a script that has finished).
+  std::function<bool()> stop_when;
   // When the program started, for the "first frame after N ms" log line.
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -21,11 +21,17 @@ struct FpsLogListener {
 
 }  // namespace
 
+// Listening starts when the display becomes live (before its start) and
+// stops when it is switched off, so that of several overlays enabled one
+// after the other the last one holds the log's slot.
+void FPSDisplay::OnEnable() { engine::log::SetListener(FpsLogListener{engine::Ref<FPSDisplay>(this)}); }
+
+void FPSDisplay::OnDisable() { ReleaseListener(); }
+
 void FPSDisplay::OnStart() {
   if (TFR) engine::Time::SetTargetFrameRate(60);
   // Removed at the end of the frame; the steps below still run this once.
   if (UnUse) scene().Destroy(*this);
-  engine::log::SetListener(FpsLogListener{engine::Ref<FPSDisplay>(this)});
   const int h = static_cast<int>(engine::debug::Gui::ScreenHeight()) * 2 / 100;
   style.halign = engine::render::HAlign::Left;
   style.valign = engine::render::VAlign::Top;
@@ -34,7 +40,9 @@ void FPSDisplay::OnStart() {
   rect = {0, 0, engine::debug::Gui::ScreenWidth(), static_cast<float>(h)};
 }
 
-void FPSDisplay::OnDestroy() {
+void FPSDisplay::OnDestroy() { ReleaseListener(); }
+
+void FPSDisplay::ReleaseListener() {
   // Give the slot back if it is still ours, so nothing calls into a dead component.
   const engine::log::Listener current = engine::log::GetListener();
   if (const auto* mine = current.target<FpsLogListener>(); mine && mine->display.get() == this)

@@ -34,10 +34,15 @@ class FPSDisplay final : public engine::Component, public engine::debug::Overlay
   // "16.7 ms (60 fps)"
   std::string RateText() const;
 
+  void OnEnable() override;
+  void OnDisable() override;
   void OnStart() override;
   void OnUpdate() override;
   void OnGUI(engine::debug::Gui& gui) override;
   void OnDestroy() override;
+
+ private:
+  void ReleaseListener();
 };
 
 }  // namespace game

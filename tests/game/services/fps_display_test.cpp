@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/debug/frame_stats.h"
 #include "engine/time/time.h"
+#include "game/services/debug_log.h"
 
 namespace {
 
@@ -80,6 +81,23 @@ TEST_F(FPSDisplayTest, UnusedDisplayIsRemovedAndLeavesNoListenerBehind) {
   EXPECT_EQ(engine.scene().Find("FPS")->GetComponent<FPSDisplay>(), nullptr);
   EXPECT_FALSE(engine::log::GetListener());
   engine::log::Error("after removal");
+}
+
+// The program enables the frame-rate display, then the log panel: the panel
+// must keep the log's one slot through the display's start in the next tick.
+TEST_F(FPSDisplayTest, TheOverlayEnabledLastKeepsTheLog) {
+  game::DebugLog::myLog.clear();
+  auto& root = engine.scene().CreateNode("Overlays");
+  root.SetActive(false);
+  auto& display = root.AddChild("FPS").AddComponent<FPSDisplay>();
+  auto& panel = root.AddChild("Log").AddComponent<game::DebugLog>();
+  panel.DebugActive = true;
+  root.SetActive(true);
+  engine.Tick();
+  engine::log::Warning("who hears this");
+  EXPECT_EQ(panel.output, "who hears this");
+  EXPECT_TRUE(display._log.empty());
+  game::DebugLog::myLog.clear();
 }
 
 }  // namespace
