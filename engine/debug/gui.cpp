@@ -13,14 +13,14 @@ constexpr std::size_t kMaxPresses = 16;
 
 Vec2 ToDesign(float x, float y) { return render::Viewport::ScreenToDesign({x, y}); }
 
-void Visit(Node& node, Gui& gui, std::vector<std::pair<Vec2, OverlayClient*>>& clients) {
+void Visit(Node& node, std::vector<std::pair<Vec2, OverlayClient*>>& clients) {
   if (!node.active_self() || node.destroy_queued()) return;
   for (const auto& component : node.components()) {
     if (!component->IsActiveAndEnabled()) continue;
     if (auto* client = dynamic_cast<OverlayClient*>(component.get()))
       clients.emplace_back(node.local_position().xy(), client);
   }
-  for (const auto& child : node.children()) Visit(*child, gui, clients);
+  for (const auto& child : node.children()) Visit(*child, clients);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ const render::DrawList& Overlay::Draw(Scene& scene) {
   if (!enabled_) return items_;
   Gui gui(items_, presses_);
   std::vector<std::pair<Vec2, OverlayClient*>> clients;
-  Visit(scene.root(), gui, clients);
+  Visit(scene.root(), clients);
   Gui::current_ = &gui;
   for (auto& [origin, client] : clients) {
     gui.SetOrigin(origin);
