@@ -1,8 +1,11 @@
 #pragma once
 // Colliders: the shapes of the physics world, as components. A collider
 // belongs to the nearest Rigidbody on its node or above it; with none it is
-// static (a pin, a wall), with its own fixed body that still follows its node
-// when the node is moved.
+// static (a pin, a wall). Static colliders share one fixed Box2D body per
+// parent node, so a board of pins is one body that follows the board node.
+// A static collider whose own node moves is rebuilt in its new place: what
+// touches it hears an exit and a new enter. Give a collider that moves often
+// a kinematic Rigidbody instead.
 //
 // Sizes and offsets are in the node's local units; the world applies the
 // node's world scale (lossy scale: the product of the scales up the tree) and
@@ -24,6 +27,8 @@ class PhysicsWorld;
 class Rigidbody;
 
 namespace detail {
+struct StaticGroup;
+
 // What the world keeps on a collider while it is in the world. A copy (a
 // template clone) starts out of any world.
 struct ColliderLink {
@@ -33,17 +38,19 @@ struct ColliderLink {
   void Reset() {
     world = nullptr;
     owner = nullptr;
-    static_body = nullptr;
+    group = nullptr;
     fixtures.clear();
   }
 
   PhysicsWorld* world = nullptr;  // set while the collider has a place in a world
   Rigidbody* owner = nullptr;     // the body its fixtures are on; null when static
-  b2Body* static_body = nullptr;  // its own body when static
+  StaticGroup* group = nullptr;   // static: the fixed body shared with its siblings
   std::vector<b2Fixture*> fixtures;
   float shape_transform[6] = {};  // node-to-body-frame transform the fixtures were built with
-  Vec2 synced_position{};         // static: the node's world position at the last sync
-  float synced_rotation = 0;      // static: the node's world rotation (degrees) at the last sync
+  // Static: the node's local transform the fixtures were built with.
+  Vec3 synced_position{};
+  float synced_rotation = 0;
+  Vec3 synced_scale{};
 };
 }  // namespace detail
 

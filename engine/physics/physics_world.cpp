@@ -126,7 +126,8 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : body->link_.colliders) c->link_.Reset();
     body->link_.Reset();
   }
-  for (Collider* c : static_colliders_) c->link_.Reset();
+  for (auto& group : groups_)
+    for (Collider* c : group->colliders) c->link_.Reset();
 }
 
 PhysicsWorld* PhysicsWorld::For(const Scene& scene) {
@@ -179,15 +180,48 @@ PhysicsWorld::Pose PhysicsWorld::PoseOf(const Node& node) {
   return pose;
 }
 
-const PhysicsWorld::Pose& PhysicsWorld::CachedPose(const Node& node) {
-  if (auto it = pose_cache_.find(&node); it != pose_cache_.end()) return it->second;
-  Pose pose;
-  if (const Node* parent = node.parent()) pose = CachedPose(*parent);
-  pose.world = pose.world * LocalOf(node);
-  pose.rotation += node.local_rotation();
-  const Vec3 s = node.local_scale();
-  pose.scale = {pose.scale.x * s.x, pose.scale.y * s.y, pose.scale.z * s.z};
-  return pose_cache_.emplace(&node, pose).first->second;
+// Static colliders hang their shapes on the body of their parent node (the
+// root's own colliders on the root).
+const Node& PhysicsWorld::StaticBase(const Collider& collider) {
+  const Node& node = collider.node();
+  return node.parent() ? *node.parent() : node;
+}
+
+namespace {
+std::uint64_t KeyOf(const Node& node) {
+  return (std::uint64_t{node.object_id().index} << 32) | node.object_id().generation;
+}
+}  // namespace
+
+detail::StaticGroup& PhysicsWorld::GroupFor(const Node& base) {
+  if (auto it = group_of_base_.find(KeyOf(base)); it != group_of_base_.end()) return *it->second;
+  auto group = std::make_unique<detail::StaticGroup>();
+  const Pose pose = PoseOf(base);
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  def.position = ToB2({pose.world.m[0][3], pose.world.m[1][3]});
+  def.angle = pose.rotation * kRadiansPerDegree;
+  if (!FiniteB2(def.position) || !std::isfinite(def.angle)) {
+    log::Warning(fmt::format("{}: the node's position or rotation is not a number; its colliders sit at the origin",
+                             base.Path()));
+    def.position.SetZero();
+    def.angle = 0;
+  }
+  group->base = &base;
+  group->base_ref = Ref<Node>(const_cast<Node*>(&base));
+  group->body = world_->CreateBody(&def);
+  group->synced_position = {pose.world.m[0][3], pose.world.m[1][3]};
+  group->synced_rotation = pose.rotation;
+  group->synced_scale = pose.scale;
+  detail::StaticGroup& result = *group;
+  group_of_base_.emplace(KeyOf(base), group.get());
+  groups_.push_back(std::move(group));
+  return result;
+}
+
+b2Body* PhysicsWorld::BodyOf(const Collider& collider) const {
+  if (collider.link_.owner) return collider.link_.owner->link_.body;
+  return collider.link_.group ? collider.link_.group->body : nullptr;
 }
 
 // Local units of the collider's node to its body's frame in physics units:
@@ -197,7 +231,7 @@ const PhysicsWorld::Pose& PhysicsWorld::CachedPose(const Node& node) {
 bool PhysicsWorld::ShapeTransform(const Collider& collider, Vec3 base_scale, float out[6]) {
   const Node& node = collider.node();
   const Rigidbody* owner = collider.link_.owner;
-  const Node& base = owner ? owner->node() : node;
+  const Node& base = owner ? owner->node() : StaticBase(collider);
   const float kx = kPhysicsUnitsPerWorldUnit * base_scale.x, ky = kPhysicsUnitsPerWorldUnit * base_scale.y;
   if (&base == &node) {
     const float plain[6] = {kx, 0, 0, 0, ky, 0};
@@ -324,7 +358,7 @@ void PhysicsWorld::CreateFixtures(Collider& collider, b2Body& body, const float 
 }
 
 void PhysicsWorld::DestroyFixtures(Collider& collider) {
-  b2Body* body = collider.link_.owner ? collider.link_.owner->link_.body : collider.link_.static_body;
+  b2Body* body = BodyOf(collider);
   // Destroying a fixture ends its contacts: the recorder queues the exits.
   if (body)
     for (b2Fixture* f : collider.link_.fixtures) body->DestroyFixture(f);
@@ -400,7 +434,7 @@ void PhysicsWorld::Rehome(Collider& c) {
   const bool desired_static = desired == nullptr;
   const bool desired_attached = desired && desired->link_.body && desired->link_.world == this;
   const bool placed = c.link_.world == this;
-  if (placed && desired_static && !c.link_.owner && c.link_.static_body) return;
+  if (placed && desired_static && c.link_.group && c.link_.group->base_ref.get() == &StaticBase(c)) return;
   if (placed && desired_attached && c.link_.owner == desired) return;
   if (!placed && !desired_static && !desired_attached) return;  // waits for its Rigidbody
   RemoveCollider(c);
@@ -409,23 +443,14 @@ void PhysicsWorld::Rehome(Collider& c) {
   float transform[6];
   c.link_.world = this;
   if (desired_static) {
-    const Pose pose = PoseOf(c.node());
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position = ToB2({pose.world.m[0][3], pose.world.m[1][3]});
-    def.angle = pose.rotation * kRadiansPerDegree;
-    if (!FiniteB2(def.position) || !std::isfinite(def.angle)) {
-      log::Warning(fmt::format("{}: the node's position or rotation is not a number; it takes no part in physics",
-                               Where(c)));
-      def.position.SetZero();
-      def.angle = 0;
-    }
-    c.link_.static_body = world_->CreateBody(&def);
-    c.link_.synced_position = {pose.world.m[0][3], pose.world.m[1][3]};
-    c.link_.synced_rotation = pose.rotation;
-    static_colliders_.push_back(&c);
-    ShapeTransform(c, pose.scale, transform);
-    CreateFixtures(c, *c.link_.static_body, transform);
+    detail::StaticGroup& group = GroupFor(StaticBase(c));
+    c.link_.group = &group;
+    group.colliders.push_back(&c);
+    c.link_.synced_position = c.node().local_position();
+    c.link_.synced_rotation = c.node().local_rotation();
+    c.link_.synced_scale = c.node().local_scale();
+    ShapeTransform(c, group.synced_scale, transform);
+    CreateFixtures(c, *group.body, transform);
     return;
   }
   c.link_.owner = desired;
@@ -443,20 +468,24 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     std::erase(owner->link_.colliders, &c);
     ApplyMass(*owner);
   }
-  if (c.link_.static_body) {
-    world_->DestroyBody(c.link_.static_body);
-    std::erase(static_colliders_, &c);
+  if (detail::StaticGroup* group = c.link_.group) {
+    std::erase(group->colliders, &c);
+    if (group->colliders.empty()) {
+      world_->DestroyBody(group->body);
+      std::erase_if(group_of_base_, [group](const auto& entry) { return entry.second == group; });
+      std::erase_if(groups_, [group](const auto& g) { return g.get() == group; });
+    }
   }
   c.link_.Reset();
 }
 
 void PhysicsWorld::RebuildFixtures(Collider& c) {
   if (c.link_.world != this) return;
-  b2Body* body = c.link_.owner ? c.link_.owner->link_.body : c.link_.static_body;
+  b2Body* body = BodyOf(c);
   if (!body) return;
   float transform[6];
-  const Node& base = c.link_.owner ? c.link_.owner->node() : c.node();
-  if (!ShapeTransform(c, PoseOf(base).scale, transform)) {
+  const Vec3 base_scale = c.link_.owner ? PoseOf(c.link_.owner->node()).scale : c.link_.group->synced_scale;
+  if (!ShapeTransform(c, base_scale, transform)) {
     Rehome(c);  // it left its body's subtree
     return;
   }
@@ -465,6 +494,8 @@ void PhysicsWorld::RebuildFixtures(Collider& c) {
   if (c.link_.owner) {
     ApplyMass(*c.link_.owner);
     CheckBulletOverlap(*c.link_.owner);
+  } else {
+    WakeBodiesTouching(c.link_.fixtures);
   }
 }
 
@@ -477,7 +508,7 @@ void PhysicsWorld::RefreshMaterial(Collider& c) {
     f->SetRestitution(restitution);
   }
   // Contacts mix the two fixtures' values when they begin; touching ones mix again.
-  b2Body* body = c.link_.owner ? c.link_.owner->link_.body : c.link_.static_body;
+  b2Body* body = BodyOf(c);
   if (!body) return;
   for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
     b2Contact* contact = edge->contact;
@@ -619,23 +650,12 @@ void PhysicsWorld::Tick(float delta_seconds) {
 }
 
 void PhysicsWorld::SyncFromNodes(float dt) {
-  pose_cache_.clear();
-  auto pose_of = [this](const Node& node) {
-    Pose pose;
-    if (const Node* parent = node.parent()) pose = CachedPose(*parent);
-    pose.world = pose.world * LocalOf(node);
-    pose.rotation += node.local_rotation();
-    const Vec3 s = node.local_scale();
-    pose.scale = {pose.scale.x * s.x, pose.scale.y * s.y, pose.scale.z * s.z};
-    return pose;
-  };
-
   // Copies: a rebuild that finds a collider moved out of its body re-homes it.
   const std::vector<Rigidbody*> bodies = bodies_;
   for (Rigidbody* rb : bodies) {
     auto& link = rb->link_;
     if (!link.body) continue;
-    const Pose pose = pose_of(rb->node());
+    const Pose pose = PoseOf(rb->node());
     const Vec2 position{pose.world.m[0][3], pose.world.m[1][3]};
     if (!SameBits(&position, &link.synced_position, sizeof(Vec2)) ||
         !SameBits(&pose.rotation, &link.synced_rotation, sizeof(float))) {
@@ -669,38 +689,74 @@ void PhysicsWorld::SyncFromNodes(float dt) {
     }
   }
 
-  for (Collider* c : static_colliders_) {
-    auto& link = c->link_;
-    const Pose pose = pose_of(c->node());
-    const Vec2 position{pose.world.m[0][3], pose.world.m[1][3]};
-    if (!SameBits(&position, &link.synced_position, sizeof(Vec2)) ||
-        !SameBits(&pose.rotation, &link.synced_rotation, sizeof(float))) {
-      if (Finite(position) && std::isfinite(pose.rotation)) {
-        link.static_body->SetTransform(ToB2(position), pose.rotation * kRadiansPerDegree);
-        WakeBodiesTouching(*link.static_body);
-      }
-      link.synced_position = position;
-      link.synced_rotation = pose.rotation;
+  // Static colliders: a moved parent moves its group's body (contacts
+  // survive); a collider whose own node changed is rebuilt in place. Only
+  // the local values are compared, so an unchanged pin costs a compare.
+  std::vector<Collider*> moved_out;
+  for (auto& group : groups_) {
+    if (!group->base_ref) {
+      // Its node is gone, though a collider moved out from under it is still here.
+      moved_out.insert(moved_out.end(), group->colliders.begin(), group->colliders.end());
+      continue;
     }
-    float transform[6];
-    ShapeTransform(*c, pose.scale, transform);
-    if (!SameBits(transform, link.shape_transform, sizeof(transform))) {
+    const Pose pose = PoseOf(*group->base);
+    const Vec2 position{pose.world.m[0][3], pose.world.m[1][3]};
+    if (!SameBits(&position, &group->synced_position, sizeof(Vec2)) ||
+        !SameBits(&pose.rotation, &group->synced_rotation, sizeof(float))) {
+      if (Finite(position) && std::isfinite(pose.rotation)) {
+        group->body->SetTransform(ToB2(position), pose.rotation * kRadiansPerDegree);
+        WakeBodiesTouching(*group->body);
+      }
+      group->synced_position = position;
+      group->synced_rotation = pose.rotation;
+    }
+    const bool rescaled = !SameBits(&pose.scale, &group->synced_scale, sizeof(Vec3));
+    group->synced_scale = pose.scale;
+    for (Collider* c : group->colliders) {
+      const Node& node = c->node();
+      if (&StaticBase(*c) != group->base) {
+        moved_out.push_back(c);  // moved under another parent
+        continue;
+      }
+      auto& link = c->link_;
+      const Vec3 p = node.local_position(), sc = node.local_scale();
+      const float r = node.local_rotation();
+      if (!rescaled && SameBits(&p, &link.synced_position, sizeof(Vec3)) &&
+          SameBits(&r, &link.synced_rotation, sizeof(float)) && SameBits(&sc, &link.synced_scale, sizeof(Vec3)))
+        continue;
+      link.synced_position = p;
+      link.synced_rotation = r;
+      link.synced_scale = sc;
+      float transform[6];
+      ShapeTransform(*c, pose.scale, transform);
+      if (SameBits(transform, link.shape_transform, sizeof(transform))) continue;
       DestroyFixtures(*c);
-      CreateFixtures(*c, *link.static_body, transform);
-      WakeBodiesTouching(*link.static_body);
+      CreateFixtures(*c, *group->body, transform);
+      WakeBodiesTouching(link.fixtures);
     }
   }
+  for (Collider* c : moved_out) Rehome(*c);
 }
 
 // A sleeping body is skipped by Box2D's contact updates, so a wall or a
 // trigger moved onto it would go unnoticed: wake what is there.
+namespace {
+struct Waker final : b2QueryCallback {
+  bool ReportFixture(b2Fixture* fixture) override {
+    if (fixture->GetBody()->GetType() == b2_dynamicBody) fixture->GetBody()->SetAwake(true);
+    return true;
+  }
+};
+}  // namespace
+
+void PhysicsWorld::WakeBodiesTouching(const std::vector<b2Fixture*>& fixtures) {
+  Waker waker;
+  for (b2Fixture* f : fixtures)
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) world_->QueryAABB(&waker, f->GetAABB(i));
+}
+
 void PhysicsWorld::WakeBodiesTouching(b2Body& body) {
-  struct Waker final : b2QueryCallback {
-    bool ReportFixture(b2Fixture* fixture) override {
-      if (fixture->GetBody()->GetType() == b2_dynamicBody) fixture->GetBody()->SetAwake(true);
-      return true;
-    }
-  } waker;
+  Waker waker;
   for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
     for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) world_->QueryAABB(&waker, f->GetAABB(i));
 }

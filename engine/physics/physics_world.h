@@ -33,9 +33,24 @@
 
 class b2World;
 class b2Body;
+class b2Fixture;
 class b2Contact;
 
 namespace engine::physics {
+
+namespace detail {
+// One fixed body for the static colliders under one node (their parent):
+// placed at that node's world position and rotation, shapes in its frame.
+struct StaticGroup {
+  const Node* base = nullptr;
+  Ref<Node> base_ref;  // the base can be destroyed while a moved child still points here
+  b2Body* body = nullptr;
+  Vec2 synced_position{};
+  float synced_rotation = 0;
+  Vec3 synced_scale{1, 1, 1};
+  std::vector<Collider*> colliders;  // in the order they joined
+};
+}  // namespace detail
 
 struct WorldSettings {
   // World units per second squared (Box2D gets it times the physics scale).
@@ -98,7 +113,7 @@ class PhysicsWorld final : public TickSystem {
   // earliest created when several do.
   Collider* OverlapPoint(Vec2 point, bool include_triggers = true) const;
 
-  // Box2D bodies in the world (static colliders have one each).
+  // Box2D bodies in the world (static colliders share one per parent node).
   int body_count() const;
   // A hash of every body's position, angle and velocities, in Box2D's body
   // order: equal on two runs exactly when the simulations agree bit for bit.
@@ -151,7 +166,9 @@ class PhysicsWorld final : public TickSystem {
   // Helpers.
   static Rigidbody* FindRigidbody(const Node& node);
   Pose PoseOf(const Node& node);
-  const Pose& CachedPose(const Node& node);
+  static const Node& StaticBase(const Collider& collider);
+  detail::StaticGroup& GroupFor(const Node& base);
+  b2Body* BodyOf(const Collider& collider) const;
   static bool ShapeTransform(const Collider& collider, Vec3 base_scale, float out[6]);
   void CreateFixtures(Collider& collider, b2Body& body, const float transform[6]);
   void DestroyFixtures(Collider& collider);
@@ -161,6 +178,7 @@ class PhysicsWorld final : public TickSystem {
   void WriteToNodes();
   void DispatchEvents();
   void RetryDeferredBullets();
+  void WakeBodiesTouching(const std::vector<b2Fixture*>& fixtures);
   void WakeBodiesTouching(b2Body& body);
 
   // Box2D callbacks (recording only).
@@ -172,10 +190,10 @@ class PhysicsWorld final : public TickSystem {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Recorder> recorder_;
   std::vector<Rigidbody*> bodies_;           // in the order they entered
-  std::vector<Collider*> static_colliders_;  // likewise
   std::unordered_map<PairKey, int, PairKeyHash> touching_;  // fixture contacts per collider pair
   std::vector<Event> events_;
-  std::unordered_map<const Node*, Pose> pose_cache_;
+  std::vector<std::unique_ptr<detail::StaticGroup>> groups_;  // in the order they were made
+  std::unordered_map<std::uint64_t, detail::StaticGroup*> group_of_base_;  // by the base's object id
   std::uint64_t steps_run_ = 0;
   bool ticking_ = false;
   bool in_step_ = false;  // inside Box2D's Step: events are stamped with the step

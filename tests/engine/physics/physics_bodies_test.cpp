@@ -53,6 +53,12 @@ TEST_F(PhysicsBodies, CollidersAreSizedByTheirNodesWorldScale) {
   board.set_local_scale({2 * s, 2 * s, 1});  // growing the board grows the shapes at the next tick
   engine.Tick();
   EXPECT_NE(world.OverlapPoint(ball.world_position().xy() + Vec2{1.5F * r, 0}), nullptr);
+
+  board.set_local_position({0.5F, 0.5F, 0});  // moving the board carries its colliders
+  const Vec2 box_before = box_centre;
+  engine.Tick();
+  EXPECT_EQ(world.OverlapPoint(box_before), nullptr);
+  EXPECT_EQ(world.OverlapPoint(box.world_position().xy()), box.GetComponent<ep::Collider>());
 }
 
 TEST_F(PhysicsBodies, QueriesSkipTriggersUnlessAsked) {
@@ -186,15 +192,30 @@ TEST_F(PhysicsBodies, EnablingDisablingAndDestroyingAddAndRemoveBodies) {
   EXPECT_EQ(ball.GetComponent<ep::Rigidbody>(), nullptr);
   EXPECT_TRUE(ball.GetComponent<ep::Collider>()->in_world());
   EXPECT_EQ(ball.GetComponent<ep::Collider>()->attached_rigidbody(), nullptr);
-  EXPECT_EQ(world.body_count(), 2);
+  EXPECT_EQ(world.body_count(), 1) << "static colliders under one parent share one body";
 
   scene.Destroy(ball);
   engine.Tick();
   EXPECT_EQ(world.body_count(), 1);
+  EXPECT_EQ(world.OverlapPoint({1, 0}), nullptr);
+  // A pin moved under another parent whose old parent is then destroyed.
+  auto& old_parent = scene.CreateNode("Old");
+  old_parent.set_local_position({4, -4, 0});
+  auto& new_parent = scene.CreateNode("New");
+  new_parent.set_local_position({-2, 0, 0});
+  auto& pin = Pin(scene, {0, 0}, 0.01F, &old_parent);
+  engine.Tick();
+  pin.SetParent(&new_parent);
+  scene.Destroy(old_parent);
+  engine.RunTicks(2);
+  EXPECT_EQ(world.OverlapPoint({-2, 0}), pin.GetComponent<ep::Collider>());
+  EXPECT_EQ(world.OverlapPoint({4, -4}), nullptr);
+
   // A Rigidbody added to a node that already has a collider takes it over.
   auto& late = Pin(scene, {3, 3});
+  const int bodies = world.body_count();
   late.AddComponent<ep::Rigidbody>();
-  EXPECT_EQ(world.body_count(), 2);
+  EXPECT_EQ(world.body_count(), bodies + 1);
   EXPECT_NE(late.GetComponent<ep::Collider>()->attached_rigidbody(), nullptr);
 }
 

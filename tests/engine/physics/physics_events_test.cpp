@@ -42,7 +42,6 @@ TEST_F(PhysicsEvents, FallingBallHitsPinAndBothSidesHearItAfterTheStep) {
   auto& ball = Ball(scene, {0, 0.2F});
   auto& ball_probe = ball.AddComponent<Probe>(&log);
   auto& witness = ball.AddComponent<StepWitness>();
-  const int bodies_before = world.body_count();
 
   for (int i = 0; i < 60 && ball_probe.collision_enters == 0; ++i) engine.Tick();
   ASSERT_EQ(ball_probe.collision_enters, 1);
@@ -65,7 +64,7 @@ TEST_F(PhysicsEvents, FallingBallHitsPinAndBothSidesHearItAfterTheStep) {
   EXPECT_EQ(witness.steps_at_event % world.settings().sub_steps, 0U) << "delivered after the last sub-step";
   ASSERT_NE(witness.made, nullptr);
   EXPECT_TRUE(witness.made->in_world());
-  EXPECT_EQ(world.body_count(), bodies_before + 1);
+  EXPECT_EQ(world.OverlapPoint({5, 5}), witness.made);
 }
 
 TEST_F(PhysicsEvents, BallFallingThroughTriggerEntersOnceAndExitsOnce) {
