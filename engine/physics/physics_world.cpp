@@ -481,6 +481,10 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::RebuildFixtures(Collider& c) {
   if (c.link_.world != this) return;
+  if (c.link_.group && c.link_.group->base_ref.get() != &StaticBase(c)) {
+    Rehome(c);  // moved under another parent: it belongs to that one's body now
+    return;
+  }
   b2Body* body = BodyOf(c);
   if (!body) return;
   float transform[6];
@@ -495,6 +499,9 @@ void PhysicsWorld::RebuildFixtures(Collider& c) {
     ApplyMass(*c.link_.owner);
     CheckBulletOverlap(*c.link_.owner);
   } else {
+    c.link_.synced_position = c.node().local_position();
+    c.link_.synced_rotation = c.node().local_rotation();
+    c.link_.synced_scale = c.node().local_scale();
     WakeBodiesTouching(c.link_.fixtures);
   }
 }
@@ -645,8 +652,8 @@ void PhysicsWorld::Tick(float delta_seconds) {
   }
   WriteToNodes();
   RetryDeferredBullets();
+  DispatchEvents();  // a listener that calls Tick again is ignored
   ticking_ = false;
-  DispatchEvents();
 }
 
 void PhysicsWorld::SyncFromNodes(float dt) {
