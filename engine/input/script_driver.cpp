@@ -1,0 +1,452 @@
+#include "engine/input/script_driver.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_units.h"
+
+namespace engine::input {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Splits a line into words; "double quotes" keep spaces inside one word.
+bool Words(std::string_view line, std::vector<std::string>& out, std::string& error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string word;
+    if (line[i] == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      if (end == std::string_view::npos) {
+        error = "a quote is not closed";
+        return false;
+      }
+      word = std::string(line.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+    }
+    out.push_back(std::move(word));
+  }
+  return true;
+}
+
+bool ParseFloat(std::string_view s, float& out) {
+  if (s.empty()) return false;
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, out);
+  return r.ec == std::errc{} && r.ptr == end && std::isfinite(out);
+}
+
+bool ParseInt(std::string_view s, int& out) {
+  if (s.empty()) return false;
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, out);
+  return r.ec == std::errc{} && r.ptr == end;
+}
+
+// "360,1000" -> a screen point.
+bool ParsePoint(std::string_view s, Vec2& out) {
+  const std::size_t comma = s.find(',');
+  if (comma == std::string_view::npos) return false;
+  return ParseFloat(s.substr(0, comma), out.x) && ParseFloat(s.substr(comma + 1), out.y);
+}
+
+bool LooksLikePoint(std::string_view s) {
+  Vec2 ignored;
+  return ParsePoint(s, ignored);
+}
+
+}  // namespace
+
+std::string ScriptError::Text() const { return fmt::format("line {}: {}", line, message); }
+
+std::optional<Key> KeyFromName(std::string_view name) {
+  const std::string n = Lower(name);
+  if (n == "back" || n == "escape") return Key::Back;
+  if (n == "fullscreen") return Key::Fullscreen;
+  if (n == "debug") return Key::DebugOverlay;
+  if (n == "space") return Key::Space;
+  if (n == "enter") return Key::Enter;
+  return std::nullopt;
+}
+
+Script ParseScript(std::string_view text) {
+  Script script;
+  int number = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number;
+    start = end + 1;
+
+    std::vector<std::string> w;
+    std::string error;
+    auto fail = [&](std::string message) { script.errors.push_back({number, std::move(message)}); };
+    if (!Words(line, w, error)) {
+      fail(error);
+      continue;
+    }
+    if (w.empty()) continue;
+    const std::string verb = Lower(w[0]);
+    ScriptCommand c;
+    c.line = number;
+    auto finger_at = [&](std::size_t index) {
+      if (w.size() <= index) return true;
+      if (ParseInt(w[index], c.finger) && c.finger >= 0) return true;
+      fail(fmt::format("\"{}\" is not a finger number", w[index]));
+      return false;
+    };
+
+    if (verb == "tap" || verb == "press") {
+      c.kind = verb == "tap" ? ScriptCommand::Kind::Tap : ScriptCommand::Kind::Press;
+      if (w.size() < 2 || w.size() > 3) {
+        fail(fmt::format("{} takes a node path or a point X,Y, and a finger number if not 0", verb));
+        continue;
+      }
+      if (LooksLikePoint(w[1]))
+        ParsePoint(w[1], c.at);
+      else
+        c.path = w[1];
+      if (!finger_at(2)) continue;
+    } else if (verb == "release") {
+      c.kind = ScriptCommand::Kind::Release;
+      if (w.size() > 2) {
+        fail("release takes at most a finger number");
+        continue;
+      }
+      if (!finger_at(1)) continue;
+    } else if (verb == "drag") {
+      c.kind = ScriptCommand::Kind::Drag;
+      if (w.size() != 5 || !ParseInt(w[1], c.finger) || c.finger < 0 || !ParsePoint(w[2], c.at) ||
+          !ParsePoint(w[3], c.to) || !ParseInt(w[4], c.ticks) || c.ticks < 0) {
+        fail("drag is: drag FINGER X,Y X,Y TICKS");
+        continue;
+      }
+    } else if (verb == "key") {
+      c.kind = ScriptCommand::Kind::Key;
+      const auto key = w.size() == 2 ? KeyFromName(w[1]) : std::nullopt;
+      if (!key) {
+        fail("key takes one of: back, fullscreen, debug, space, enter");
+        continue;
+      }
+      c.key = *key;
+    } else if (verb == "wait") {
+      if (w.size() != 2) {
+        fail("wait takes a number of ticks, or seconds as in 1.5s");
+        continue;
+      }
+      const std::string& arg = w[1];
+      if (!arg.empty() && (arg.back() == 's' || arg.back() == 'S')) {
+        c.kind = ScriptCommand::Kind::WaitSeconds;
+        if (!ParseFloat(std::string_view(arg).substr(0, arg.size() - 1), c.seconds) || c.seconds < 0) {
+          fail(fmt::format("\"{}\" is not a number of seconds", arg));
+          continue;
+        }
+      } else {
+        c.kind = ScriptCommand::Kind::WaitTicks;
+        if (!ParseInt(arg, c.ticks) || c.ticks < 0) {
+          fail(fmt::format("\"{}\" is not a number of ticks", arg));
+          continue;
+        }
+      }
+    } else if (verb == "screenshot") {
+      c.kind = ScriptCommand::Kind::Screenshot;
+      if (w.size() != 2) {
+        fail("screenshot takes one file name");
+        continue;
+      }
+      c.file = w[1];
+    } else if (verb == "quit") {
+      c.kind = ScriptCommand::Kind::Quit;
+      if (w.size() != 1) {
+        fail("quit takes nothing");
+        continue;
+      }
+    } else {
+      fail(fmt::format("unknown command \"{}\"", w[0]));
+      continue;
+    }
+    script.commands.push_back(std::move(c));
+  }
+  return script;
+}
+
+// ---------------------------------------------------------------------------
+
+ScriptDriver& ScriptDriver::Tap(std::string path, int finger) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Tap;
+  c.path = std::move(path);
+  c.finger = finger;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::TapAt(Vec2 screen, int finger) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Tap;
+  c.at = screen;
+  c.finger = finger;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::Press(std::string path, int finger) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Press;
+  c.path = std::move(path);
+  c.finger = finger;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::PressAt(Vec2 screen, int finger) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Press;
+  c.at = screen;
+  c.finger = finger;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::Release(int finger) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Release;
+  c.finger = finger;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::Drag(int finger, Vec2 from, Vec2 to, int ticks) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Drag;
+  c.finger = finger;
+  c.at = from;
+  c.to = to;
+  c.ticks = ticks;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::PressKey(Key key) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Key;
+  c.key = key;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::Wait(int ticks) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::WaitTicks;
+  c.ticks = ticks;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::WaitSeconds(float seconds) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::WaitSeconds;
+  c.seconds = seconds;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::Screenshot(std::string file) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Screenshot;
+  c.file = std::move(file);
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::Quit() {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Quit;
+  Add(std::move(c));
+  return *this;
+}
+
+void ScriptDriver::Add(ScriptCommand command) { commands_.push_back(std::move(command)); }
+
+bool ScriptDriver::LoadText(std::string_view text, std::vector<ScriptError>* errors) {
+  Script script = ParseScript(text);
+  if (errors) *errors = script.errors;
+  if (!script.ok()) {
+    for (const auto& e : script.errors) log::Error(fmt::format("input script {}", e.Text()));
+    return false;
+  }
+  for (auto& c : script.commands) Add(std::move(c));
+  return true;
+}
+
+bool ScriptDriver::LoadFile(const std::filesystem::path& file, std::vector<ScriptError>* errors) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (errors) *errors = {{0, fmt::format("cannot read {}", file.string())}};
+    log::Error(fmt::format("input script: cannot read {}", file.string()));
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str(), errors);
+}
+
+Node* ScriptDriver::FindNode(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (Node* direct = scene_.Find(path)) return direct;
+  // The first node, depth first, whose path ends with `path`; active ones first.
+  const std::string suffix = "/" + std::string(path);
+  Node* inactive_match = nullptr;
+  Node* found = nullptr;
+  auto visit = [&](auto&& self, Node& node) -> void {
+    if (found) return;
+    const std::string p = node.Path();
+    if (p.size() >= suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      if (node.ActiveInHierarchy()) {
+        found = &node;
+        return;
+      }
+      if (!inactive_match) inactive_match = &node;
+    }
+    for (const auto& child : node.children()) self(self, *child);
+  };
+  visit(visit, scene_.root());
+  return found ? found : inactive_match;
+}
+
+Vec2 ScriptDriver::ScreenPointOf(const Node& node) {
+  const auto* button = node.GetComponent<ui::Button>();
+  return ui::WorldToScreen(button ? button->HitCenterWorld() : node.world_position());
+}
+
+std::optional<Vec2> ScriptDriver::ScreenPointOf(std::string_view path) const {
+  Node* node = FindNode(path);
+  if (!node) return std::nullopt;
+  return ScreenPointOf(*node);
+}
+
+bool ScriptDriver::Begin(const ScriptCommand& c) {
+  current_ = c;
+  step_ = 0;
+  const std::string where = c.line > 0 ? fmt::format("input script line {}", c.line) : std::string("input script");
+  switch (c.kind) {
+    case ScriptCommand::Kind::Tap:
+    case ScriptCommand::Kind::Press: {
+      point_ = c.at;
+      if (!c.path.empty()) {
+        Node* node = FindNode(c.path);
+        if (!node) {
+          ++failures_;
+          log::Error(fmt::format("{}: there is no node \"{}\" to tap", where, c.path));
+          return false;
+        }
+        if (!node->ActiveInHierarchy())
+          log::Warning(fmt::format("{}: \"{}\" is not active; the touch lands on whatever is there", where, c.path));
+        point_ = ScreenPointOf(*node);
+      }
+      total_ = c.kind == ScriptCommand::Kind::Tap ? 2 : 1;
+      return true;
+    }
+    case ScriptCommand::Kind::Release: total_ = 1; return true;
+    case ScriptCommand::Kind::Drag: total_ = c.ticks + 2; return true;
+    case ScriptCommand::Kind::Key: total_ = 2; return true;
+    case ScriptCommand::Kind::WaitTicks: total_ = c.ticks; return total_ > 0;
+    case ScriptCommand::Kind::WaitSeconds:
+      total_ = static_cast<int>(std::ceil(c.seconds / Time::kTickSeconds - 1e-6));
+      return total_ > 0;
+    case ScriptCommand::Kind::Screenshot:
+      if (screenshot_)
+        screenshot_(c.file);
+      else
+        log::Warning(fmt::format("{}: nothing takes screenshots in this run; {} is not written", where, c.file));
+      return false;
+    case ScriptCommand::Kind::Quit:
+      if (quit_)
+        quit_();
+      else if (Engine::Current())
+        Engine::Current()->RequestQuit();
+      return false;
+  }
+  return false;
+}
+
+void ScriptDriver::Step() {
+  const ScriptCommand& c = current_;
+  auto finger_event = [&](InputEventKind kind, Vec2 at) {
+    InputEvent e;
+    e.kind = kind;
+    e.finger = c.finger;
+    e.position = at;
+    Input::Queue(e);
+    std::erase_if(fingers_, [&](const auto& f) { return f.first == c.finger; });
+    if (kind != InputEventKind::FingerUp) fingers_.emplace_back(c.finger, at);
+  };
+  switch (c.kind) {
+    case ScriptCommand::Kind::Tap:
+      finger_event(step_ == 0 ? InputEventKind::FingerDown : InputEventKind::FingerUp, point_);
+      break;
+    case ScriptCommand::Kind::Press: finger_event(InputEventKind::FingerDown, point_); break;
+    case ScriptCommand::Kind::Release: {
+      Vec2 at{};
+      bool known = false;
+      for (const auto& f : fingers_)
+        if (f.first == c.finger) {
+          at = f.second;
+          known = true;
+        }
+      if (!known) at = Input::PointerPosition();
+      finger_event(InputEventKind::FingerUp, at);
+      break;
+    }
+    case ScriptCommand::Kind::Drag: {
+      if (step_ == 0) {
+        finger_event(InputEventKind::FingerDown, c.at);
+      } else if (step_ <= c.ticks) {
+        const float t = static_cast<float>(step_) / static_cast<float>(c.ticks);
+        finger_event(InputEventKind::FingerMove, c.at + (c.to - c.at) * t);
+      } else {
+        finger_event(InputEventKind::FingerUp, c.to);
+      }
+      break;
+    }
+    case ScriptCommand::Kind::Key: {
+      InputEvent e;
+      e.kind = step_ == 0 ? InputEventKind::KeyDown : InputEventKind::KeyUp;
+      e.key = c.key;
+      Input::Queue(e);
+      break;
+    }
+    default: break;  // waits
+  }
+}
+
+void ScriptDriver::Tick(float /*delta_seconds*/) {
+  while (!active_ && next_ < commands_.size()) {
+    const ScriptCommand c = commands_[next_++];
+    active_ = Begin(c);
+  }
+  if (!active_) return;
+  Step();
+  if (++step_ >= total_) active_ = false;
+}
+
+}  // namespace engine::input

@@ -1,0 +1,124 @@
+#pragma once
+// Scripted input for tests, demos and screenshots: taps on nodes found by
+// path, drags, keys and waits, queued into engine::Input as a device would.
+// Run it as a TickSystem in the input phase (or call Tick yourself once per
+// tick): what it queues in one tick is what the next tick's input sees.
+//
+// The text form, one command per line ('#' starts a comment; a path or file
+// with spaces goes in double quotes):
+//
+//   tap Start/Menu/Record        tap the node (its button's hit centre), finger 0
+//   tap 360,1000 1               tap a screen point (design pixels, top-left origin) with finger 1
+//   press PATH|X,Y [FINGER]      put a finger down and keep it there
+//   release [FINGER]             lift it where it is
+//   drag FINGER X,Y X,Y TICKS    down at the first point, move to the second over TICKS ticks, up
+//   key back                     press and release a key: back, fullscreen, debug, space, enter
+//   wait 30                      30 ticks
+//   wait 1.5s                    1.5 s of ticks (rounded up)
+//   screenshot FILE              hand FILE to the screenshot handler
+//   quit                         hand over to the quit handler (default: the engine's quit request)
+//
+// A tap takes two ticks (down, then up), a key two, a drag TICKS + 2. A path
+// is looked up from the scene's root first, then as the end of any node's
+// path ("Start/Menu/Record" finds "Root/Main/UIRoot/Start/Menu/Record").
+// A command that names no node is logged as an error and skipped.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+
+namespace engine::input {
+
+struct ScriptCommand {
+  enum class Kind { Tap, Press, Release, Drag, Key, WaitTicks, WaitSeconds, Screenshot, Quit };
+  Kind kind = Kind::WaitTicks;
+  int line = 0;          // in the script text; 0 for commands made in code
+  std::string path;      // Tap, Press: the node; empty when `at` is given
+  Vec2 at{};             // Tap, Press, Drag: screen point
+  Vec2 to{};             // Drag: end point
+  int finger = 0;
+  int ticks = 0;         // Drag, WaitTicks
+  float seconds = 0;     // WaitSeconds
+  Key key = Key::Other;  // Key
+  std::string file;      // Screenshot
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+  std::string Text() const;  // "line 3: ..."
+};
+
+struct Script {
+  std::vector<ScriptCommand> commands;
+  std::vector<ScriptError> errors;
+  bool ok() const { return errors.empty(); }
+};
+
+// Reads the text form; lines that cannot be read are listed in `errors`
+// (with their numbers) and left out of `commands`.
+Script ParseScript(std::string_view text);
+// The key named in a script ("back", ...), ignoring letter case.
+std::optional<Key> KeyFromName(std::string_view name);
+
+class ScriptDriver final : public TickSystem {
+ public:
+  explicit ScriptDriver(Scene& scene) : scene_(scene) {}
+
+  ScriptDriver& Tap(std::string path, int finger = 0);
+  ScriptDriver& TapAt(Vec2 screen, int finger = 0);
+  ScriptDriver& Press(std::string path, int finger = 0);
+  ScriptDriver& PressAt(Vec2 screen, int finger = 0);
+  ScriptDriver& Release(int finger = 0);
+  ScriptDriver& Drag(int finger, Vec2 from, Vec2 to, int ticks);
+  ScriptDriver& PressKey(Key key);
+  ScriptDriver& Wait(int ticks);
+  ScriptDriver& WaitSeconds(float seconds);
+  ScriptDriver& Screenshot(std::string file);
+  ScriptDriver& Quit();
+  void Add(ScriptCommand command);
+
+  // Parses and queues a script; false (nothing queued) when it has errors.
+  bool LoadText(std::string_view text, std::vector<ScriptError>* errors = nullptr);
+  bool LoadFile(const std::filesystem::path& file, std::vector<ScriptError>* errors = nullptr);
+
+  void SetScreenshotHandler(std::function<void(const std::string& file)> handler) { screenshot_ = std::move(handler); }
+  void SetQuitHandler(std::function<void()> handler) { quit_ = std::move(handler); }
+
+  void Tick(float delta_seconds) override;
+  bool done() const { return next_ >= commands_.size() && !active_; }
+  // Commands that named a node that was not there.
+  int failures() const { return failures_; }
+
+  // Where a tap on the node at `path` lands, in screen points; nullopt when
+  // there is no such node.
+  std::optional<Vec2> ScreenPointOf(std::string_view path) const;
+  // The centre of the node's button hit box, or the node's place without one.
+  static Vec2 ScreenPointOf(const Node& node);
+  Node* FindNode(std::string_view path) const;
+
+ private:
+  // Starts the next command; false when it takes no tick.
+  bool Begin(const ScriptCommand& c);
+  void Step();
+
+  Scene& scene_;
+  std::vector<ScriptCommand> commands_;
+  std::size_t next_ = 0;
+  bool active_ = false;  // `current_` is in progress
+  ScriptCommand current_;
+  int step_ = 0;   // ticks already spent on `current_`
+  int total_ = 0;  // ticks `current_` takes
+  Vec2 point_{};
+  std::vector<std::pair<int, Vec2>> fingers_;  // where each finger down is
+  int failures_ = 0;
+  std::function<void(const std::string&)> screenshot_;
+  std::function<void()> quit_;
+};
+
+}  // namespace engine::input

@@ -1,0 +1,96 @@
+#include "engine/ui/button.h"
+
+#include <cmath>
+#include <vector>
+
+namespace engine::ui {
+namespace {
+
+// Sets Button::Current for the length of one event.
+class CurrentScope {
+ public:
+  CurrentScope(Button*& slot, Button* value) : slot_(slot), before_(slot) { slot_ = value; }
+  ~CurrentScope() { slot_ = before_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  Button*& slot_;
+  Button* before_;
+};
+
+}  // namespace
+
+Vec2 Button::HitSize() const {
+  Vec2 s = size;
+  if (s.x <= 0 || s.y <= 0) {
+    if (const auto* widget = node().GetComponent<Widget>()) {
+      if (s.x <= 0) s.x = widget->width;
+      if (s.y <= 0) s.y = widget->height;
+    }
+  }
+  return s;
+}
+
+bool Button::HitTest(Vec3 world) const {
+  const Vec2 s = HitSize();
+  if (s.x <= 0 || s.y <= 0) return false;
+  world.z = node().world_position().z;
+  const Vec3 local = node().WorldToLocal(world);
+  return std::fabs(local.x - center.x) <= s.x * 0.5F && std::fabs(local.y - center.y) <= s.y * 0.5F;
+}
+
+Vec3 Button::HitCenterWorld() const { return node().LocalToWorld({center.x, center.y, 0}); }
+
+int Button::HitDepth() const {
+  if (const auto* widget = node().GetComponent<Widget>()) return widget->FinalDepth();
+  return depth + HierarchyDepth(node());
+}
+
+template <class F>
+void Button::TellListeners(F&& step) {
+  std::vector<Ref<Component>> listeners;
+  for (const auto& c : node().components())
+    if (c.get() != this && dynamic_cast<PointerListener*>(c.get()) != nullptr) listeners.emplace_back(c.get());
+  for (const auto& ref : listeners) {
+    Component* c = ref.get();
+    if (c == nullptr || !c->IsActiveAndEnabled()) continue;
+    step(*dynamic_cast<PointerListener*>(c));
+  }
+}
+
+void Button::NotifyPress(Vec3 world, int finger) {
+  pressed_ = true;
+  finger_ = finger;
+  const Ref<Button> self(this);
+  CurrentScope scope(current_, this);
+  onPress.Invoke();
+  if (self) TellListeners([&](PointerListener& l) { l.OnPointerPress(world); });
+}
+
+void Button::NotifyDrag(Vec3 world) {
+  if (!pressed_) return;
+  CurrentScope scope(current_, this);
+  TellListeners([&](PointerListener& l) { l.OnPointerDrag(world); });
+}
+
+void Button::NotifyRelease(Vec3 world, bool over) {
+  if (!pressed_) return;
+  pressed_ = false;
+  finger_ = -1;
+  const Ref<Button> self(this);
+  CurrentScope scope(current_, this);
+  onRelease.Invoke();
+  if (!self) return;
+  TellListeners([&](PointerListener& l) { l.OnPointerRelease(world); });
+  if (!over || !self) return;
+  onClick.Invoke();
+  if (self) TellListeners([](PointerListener& l) { l.OnPointerClick(); });
+}
+
+void Button::OnDisable() {
+  pressed_ = false;
+  finger_ = -1;
+}
+
+}  // namespace engine::ui
