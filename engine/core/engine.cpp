@@ -15,6 +15,8 @@ Engine::Engine() : scene_(std::make_unique<Scene>()), templates_(std::make_uniqu
 
 Engine::~Engine() {
   scene_->Shutdown();
+  systems_.clear();
+  while (!owned_systems_.empty()) owned_systems_.pop_back();  // last added goes first
   if (current_ == this) current_ = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
@@ -47,6 +48,15 @@ class Engine {
   // does not own them.
   void AddSystem(Phase phase, TickSystem* system);
   void RemoveSystem(TickSystem* system);
+  // The same for a system the engine keeps until it is destroyed, after the
+  // scene (whose components may still talk to it while they are torn down).
+  template <class T>
+  T& OwnSystem(Phase phase, std::unique_ptr<T> system) {
+    T& ref = *system;
+    owned_systems_.push_back(std::move(system));
+    AddSystem(phase, &ref);
+    return ref;
+  }
 
   // One fixed tick: phases 1 to 6.
   void Tick();
@@ -73,6 +83,7 @@ class Engine {
     TickSystem* system;
   };
   std::vector<PhaseSystem> systems_;
+  std::vector<std::unique_ptr<TickSystem>> owned_systems_;
   std::uint64_t ticks_run_ = 0;
   bool quit_requested_ = false;
   bool has_quit_ = false;
