@@ -108,7 +108,7 @@ void Canvas::Glow(const Shape& shape, Color color, float radius, float opacity) 
        Paint([color, radius](Vec2, float halo_distance) {
          const float d = halo_distance + radius;
          const float t = d <= 0.f ? 1.f : Clamp01(1.f - d / radius);
-         return WithAlpha(color, color.a * t * t);
+         return WithAlpha(color, color.a * t * t * (3.f - 2.f * t));
        }),
        1.f, opacity, Blend::kAdd);
 }

@@ -826,7 +826,7 @@ void Marks(Doll& d, const DollLook& l, const Frame& f, const Shape& main, const 
       const float rx = f.brx;
       const float ry = f.bry;
       d.Print(main, Paint([c, rx, ry, col = l.pattern](Vec2 p, float) {
-                const float v = Clamp01(1.f - std::pow((p.y - c.y) / ry, 2.f));
+                const float v = Clamp01(1.f - ((p.y - c.y) / ry) * ((p.y - c.y) / ry));
                 const float u = (p.x - c.x) / (rx * std::sqrt(std::max(v, 0.02f)));
                 const float wave = std::sin(u * 7.5f + 0.35f * std::sin(p.y * 0.25f));
                 return wave > 0.55f ? col : kClear;

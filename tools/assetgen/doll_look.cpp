@@ -23,9 +23,16 @@ DollLook Base(BodyKind body, Color fur, Color belly, Color accent) {
 DollLook HashedLook(std::uint32_t id) {
   Rng rng(Mix64(0xD011ull ^ (static_cast<std::uint64_t>(id) << 20)));
   const float hue = rng.Unit();
-  const Color fur = Hsv(hue, rng.Range(0.3f, 0.6f), rng.Range(0.85f, 0.98f));
-  DollLook l = Base(rng.Chance(0.7f) ? BodyKind::kChibi : (rng.Chance(0.5f) ? BodyKind::kEgg : BodyKind::kRound), fur,
-                    Lighten(fur, 0.6f), Hsv(hue + rng.Range(0.35f, 0.65f), 0.65f, 0.95f));
+  // One draw per statement: the order function arguments are evaluated in
+  // differs between compilers, and the looks must not.
+  const float saturation = rng.Range(0.3f, 0.6f);
+  const float value = rng.Range(0.85f, 0.98f);
+  const Color fur = Hsv(hue, saturation, value);
+  const bool chibi = rng.Chance(0.7f);
+  const bool egg = rng.Chance(0.5f);
+  const float accent_turn = rng.Range(0.35f, 0.65f);
+  DollLook l = Base(chibi ? BodyKind::kChibi : (egg ? BodyKind::kEgg : BodyKind::kRound), fur, Lighten(fur, 0.6f),
+                    Hsv(hue + accent_turn, 0.65f, 0.95f));
   const EarKind ears[] = {EarKind::kRound, EarKind::kSmall, EarKind::kMouse, EarKind::kCat, EarKind::kFox,
                           EarKind::kBunny, EarKind::kFloppy, EarKind::kSide, EarKind::kNone};
   l.ears = ears[rng.Int(0, 9)];

@@ -98,6 +98,15 @@ void InBadge(Canvas& c, const std::function<void(Canvas&)>& draw) {
   c.Composite(layer);
 }
 
+// Tiny stars scattered over a badge.
+void StarDust(Canvas& c, Rng& rng, int count, float opacity) {
+  for (int i = 0; i < count; ++i) {
+    const Vec2 p{rng.Range(10.f, 150.f), rng.Range(10.f, 150.f)};
+    const float r = rng.Range(0.8f, 1.8f);
+    c.Fill(Circle(p, r), WithAlpha(kWhite, opacity));
+  }
+}
+
 void Outlined(Canvas& c, const Shape& s, const Paint& p, float w = 2.5f) {
   c.Fill(s.Grown(w), kInk);
   c.Fill(s, p);
@@ -148,8 +157,11 @@ Canvas CandyFactory() {
   BadgeBack(c, Hex(0xFFC7E6), Hex(0xC78BF2));
   InBadge(c, [](Canvas& l) {
     Rng rng(22);
-    for (int i = 0; i < 26; ++i)
-      l.Fill(Circle({rng.Range(10.f, 150.f), rng.Range(10.f, 150.f)}, rng.Range(2.f, 4.f)), WithAlpha(kWhite, 0.5f));
+    for (int i = 0; i < 26; ++i) {
+      const Vec2 p{rng.Range(10.f, 150.f), rng.Range(10.f, 150.f)};
+      const float r = rng.Range(2.f, 4.f);
+      l.Fill(Circle(p, r), WithAlpha(kWhite, 0.5f));
+    }
     const Vec2 o{80.f, 82.f};
     const Shape left = Polygon({{56.f, 82.f}, {22.f, 58.f}, {30.f, 82.f}, {20.f, 108.f}}).Grown(3.f);
     const Shape right = Polygon({{104.f, 82.f}, {138.f, 58.f}, {130.f, 82.f}, {140.f, 108.f}}).Grown(3.f);
@@ -190,7 +202,7 @@ Canvas BargainBazaar() {
     l.Shadow(tag, kShadow, {2.f, 4.f}, 6.f);
     Outlined(l, tag, Linear({0.f, 30.f}, {0.f, 120.f}, Hex(0xFF7A86), Hex(0xE8304A)));
     l.Stroke(tag.Grown(-5.f), WithAlpha(kWhite, 0.6f), 2.f);
-    const Shape pct = TextShape("%", {0.f, 0.f}, 30.f, 6.f).Moved({76.f, 72.f}).Rotated(ang, o);
+    const Shape pct = TextShape("%", {0.f, 0.f}, 38.f, 5.5f).Moved({78.f, 72.f}).Rotated(ang, o);
     l.Fill(pct.Grown(2.f), Hex(0x8A1020));
     l.Fill(pct, kWhite);
     l.Shadow(Circle({46.f, 120.f}, 15.f), kShadow, {1.f, 3.f}, 5.f);
@@ -206,8 +218,7 @@ Canvas StarlightSky() {
   BadgeBack(c, Hex(0x3A4AAE), Hex(0x1A1450));
   InBadge(c, [](Canvas& l) {
     Rng rng(24);
-    for (int i = 0; i < 30; ++i)
-      l.Fill(Circle({rng.Range(10.f, 150.f), rng.Range(10.f, 150.f)}, rng.Range(0.8f, 1.8f)), WithAlpha(kWhite, 0.8f));
+    StarDust(l, rng, 30, 0.8f);
     const Vec2 o{72.f, 80.f};
     const Shape moon = Circle(o, 40.f) - Circle(o + Vec2{22.f, -14.f}, 34.f);
     l.Glow(moon, WithAlpha(kYellow, 0.5f), 12.f);
@@ -324,8 +335,7 @@ Canvas DreamGalaxy() {
       const Vec2 p{rng.Range(20.f, 140.f), rng.Range(20.f, 140.f)};
       l.Fill(Circle(p, 40.f), Radial(p, 40.f, WithAlpha(i % 2 ? kSky : kPink, 0.35f), WithAlpha(kPink, 0.f)));
     }
-    for (int i = 0; i < 30; ++i)
-      l.Fill(Circle({rng.Range(10.f, 150.f), rng.Range(10.f, 150.f)}, rng.Range(0.8f, 1.8f)), WithAlpha(kWhite, 0.85f));
+    StarDust(l, rng, 30, 0.85f);
     const Vec2 o{80.f, 82.f};
     const float tilt = -0.35f;
     const Shape ring_back = (Ellipse(o, 58.f, 16.f).Outline(7.f) - RoundRect({0.f, o.y, 160.f, 160.f}, 0.f)).Rotated(tilt, o);

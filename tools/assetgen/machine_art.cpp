@@ -61,9 +61,10 @@ Canvas Lamp(bool lit) {
   const Shape star = Star(o, 5, 11.5f, 5.f);
   if (lit) {
     // Lit: a halo round the bezel, a hot white centre and a bright star.
-    c.Glow(Circle(o, 22.f), kLampGlow, 10.f);
-    c.Glow(Circle(o, 22.f), WithAlpha(kLampHot, 0.5f), 5.f);
+    c.Glow(Circle(o, 24.f), kLampGlow, 8.f);
+    c.Glow(Circle(o, 24.f), WithAlpha(kLampHot, 0.6f), 4.f);
     LampBezel(c, o);
+    c.Stroke(Circle(o, 24.5f), WithAlpha(Hex(0xFFE070), 0.9f), 2.f);
     c.Fill(dome, Radial(o - Vec2{2.f, 3.f}, 21.f,
                         {{0.f, kLampHot}, {0.35f, Hex(0xFFF29E)}, {0.75f, kLampOn}, {1.f, Hex(0xFF9A1A)}}));
     c.Glow(star, WithAlpha(kWhite, 0.7f), 5.f);
@@ -242,6 +243,8 @@ struct BoardTheme {
 };
 
 void BoardPattern(Canvas& c, const Shape& field, const BoardTheme& t, std::uint64_t seed) {
+  // One draw per statement throughout: compilers evaluate function
+  // arguments in different orders, and the boards must not change with them.
   Rng rng(seed);
   const Rect b = field.Bounds();
   auto spot = [&]() { return Vec2{rng.Range(b.x0, b.x1), rng.Range(b.y0, b.y1)}; };
@@ -250,7 +253,9 @@ void BoardPattern(Canvas& c, const Shape& field, const BoardTheme& t, std::uint6
       const Color colours[] = {kYellow, kPink, kMint, kWhite, kOrange};
       for (int i = 0; i < 90; ++i) {
         const Vec2 p = spot();
-        const Shape bit = RoundRect(Rect::Around(p, rng.Range(4.f, 8.f), 2.5f), 2.f).Rotated(rng.Range(0.f, kPi), p);
+        const float half = rng.Range(4.f, 8.f);
+        const float turn = rng.Range(0.f, kPi);
+        const Shape bit = RoundRect(Rect::Around(p, half, 2.5f), 2.f).Rotated(turn, p);
         c.Fill(bit, colours[rng.Int(0, 5)], 1.f, 0.35f, Blend::kAtop);
       }
       break;
@@ -277,9 +282,17 @@ void BoardPattern(Canvas& c, const Shape& field, const BoardTheme& t, std::uint6
                  1.f, Blend::kAtop);
         }
       }
-      for (int i = 0; i < 110; ++i)
-        c.Fill(Circle(spot(), rng.Range(0.8f, 2.2f)), WithAlpha(kWhite, rng.Range(0.3f, 0.8f)), 1.f, 1.f, Blend::kAtop);
-      for (int i = 0; i < 14; ++i) Sparkle(c, spot(), rng.Range(5.f, 10.f), WithAlpha(Hex(0xFFF4C0), 0.9f), 0.7f);
+      for (int i = 0; i < 110; ++i) {
+        const Vec2 p = spot();
+        const float r = rng.Range(0.8f, 2.2f);
+        const float alpha = rng.Range(0.3f, 0.8f);
+        c.Fill(Circle(p, r), WithAlpha(kWhite, alpha), 1.f, 1.f, Blend::kAtop);
+      }
+      for (int i = 0; i < 14; ++i) {
+        const Vec2 p = spot();
+        const float r = rng.Range(5.f, 10.f);
+        Sparkle(c, p, r, WithAlpha(Hex(0xFFF4C0), 0.9f), 0.7f);
+      }
       break;
     }
     case Pattern::kBubbles:
@@ -369,11 +382,15 @@ Canvas Background() {
   Rng rng(0xBAC6u);
   for (int i = 0; i < 60; ++i) {
     const Vec2 p{rng.Range(0.f, 720.f), rng.Range(0.f, 1280.f)};
-    c.Fill(Circle(p, rng.Range(1.f, 2.5f)), WithAlpha(kWhite, rng.Range(0.2f, 0.6f)));
+    const float r = rng.Range(1.f, 2.5f);
+    const float alpha = rng.Range(0.2f, 0.6f);
+    c.Fill(Circle(p, r), WithAlpha(kWhite, alpha));
   }
-  for (int i = 0; i < 18; ++i)
-    Sparkle(c, {rng.Range(0.f, 720.f), rng.Range(0.f, 1280.f)}, rng.Range(6.f, 14.f), WithAlpha(kGoldLight, 0.9f),
-            0.6f);
+  for (int i = 0; i < 18; ++i) {
+    const Vec2 p{rng.Range(0.f, 720.f), rng.Range(0.f, 1280.f)};
+    const float r = rng.Range(6.f, 14.f);
+    Sparkle(c, p, r, WithAlpha(kGoldLight, 0.9f), 0.6f);
+  }
   // Floor of the cabinet.
   c.Fill(RoundRect({-10.f, 1140.f, 730.f, 1300.f}, 0.f),
          Linear({0.f, 1140.f}, {0.f, 1280.f}, Hex(0x0C0620, 0.f), Hex(0x0C0620, 0.75f)), 1.f);

@@ -223,7 +223,8 @@ Shape Heart(Vec2 centre, float size) {
   const int n = 96;
   for (int i = 0; i < n; ++i) {
     const float t = 2.f * kPi * static_cast<float>(i) / n;
-    const float x = 16.f * std::pow(std::sin(t), 3.f);
+    const float st = std::sin(t);
+    const float x = 16.f * st * st * st;
     const float y = 13.f * std::cos(t) - 5.f * std::cos(2.f * t) - 2.f * std::cos(3.f * t) - std::cos(4.f * t);
     pts.push_back({centre.x + x * size / 16.f, centre.y - (y + 2.5f) * size / 16.f});
   }

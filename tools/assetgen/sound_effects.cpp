@@ -140,7 +140,9 @@ Buffer MakeCoinCascade() {
     const float u = static_cast<float>(i) / coins;
     const float t = 1.25f * (0.5f - 0.5f * std::cos(u * kPi * 0.9f)) + rng.Range(0.f, 0.02f);
     const float level = (0.35f + rng.Range(0.f, 0.35f)) * (1.f - 0.4f * u);
-    Clink(b, t, rng.Range(2100.f, 2900.f), level, rng.Range(0.05f, 0.1f));
+    const float hz = rng.Range(2100.f, 2900.f);  // one draw per statement: argument order is compiler's choice
+    const float ring = rng.Range(0.05f, 0.1f);
+    Clink(b, t, hz, level, ring);
   }
   // The pile settling.
   AddNoise(b, Sec(0.2f), 1.2f, 0.06f, 0.5f, 6000.f, 1500.f, 99u);

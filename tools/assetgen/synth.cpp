@@ -44,7 +44,9 @@ double Envelope(const Tone& t, double time) {
 
 }  // namespace
 
-float MidiToHz(float midi) { return 440.f * std::pow(2.f, (midi - 69.f) / 12.f); }
+// exp2 rather than pow(2, x): some compilers turn the one into the other,
+// and the two round differently, so writing it out keeps every build alike.
+float MidiToHz(float midi) { return 440.f * std::exp2((midi - 69.f) / 12.f); }
 
 int ParseNote(std::string_view text) {
   if (text.size() < 2) return -1;
@@ -78,7 +80,7 @@ void AddTone(Buffer& buffer, std::int64_t start, const Tone& t, bool wrap, std::
       const double fade = std::min(1.0, (time - t.vibrato_delay) / 0.15);
       semis += fade * t.vibrato_depth * std::sin(kTwoPi * t.vibrato_hz * time);
     }
-    const double hz = t.hz * std::pow(2.0, semis / 12.0);
+    const double hz = t.hz * std::exp2(semis / 12.0);
     const double dt = hz / kSampleRate;
     double v = 0.0;
     switch (t.wave) {

@@ -5,6 +5,7 @@
 
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/art_common.h"
+#include "tools/assetgen/hash.h"
 #include "tools/assetgen/palette.h"
 #include "tools/assetgen/stroke_font.h"
 
@@ -311,7 +312,13 @@ Canvas Shelf() {
   const Shape front = RoundRect({2.f, 66.f, 718.f, 108.f}, 12.f);
   c.Shadow(front, kShadow, {0.f, 6.f}, 10.f);
   c.Fill(top, Linear({0.f, 40.f}, {0.f, 78.f}, Hex(0xE8B27A), Hex(0xC88A52)));
-  c.Fill(front, Grain(Linear({0.f, 66.f}, {0.f, 108.f}, Hex(0xC27C44), Hex(0x8C5228)), 0.12f, 9.f, 7u));
+  // Long streaks of grain along the plank.
+  const Paint plank = Linear({0.f, 66.f}, {0.f, 108.f}, Hex(0xC27C44), Hex(0x8C5228));
+  c.Fill(front, Paint([plank](Vec2 p, float d) {
+           const Color base = plank.At(p, d);
+           const float n = ValueNoise(p.x / 90.f, p.y / 2.5f, 7u) - 0.5f;
+           return Darken(base, Clamp01(0.08f + n * 0.3f));
+         }));
   c.Fill(RoundRect({12.f, 70.f, 708.f, 76.f}, 3.f), WithAlpha(kWhite, 0.28f), 2.f);
   c.Stroke(top | front, kInk, 3.f);
   c.Fill(Capsule({10.f, 66.f}, {710.f, 66.f}, 1.f), WithAlpha(kInk, 0.6f));
