@@ -35,8 +35,9 @@ Vec2 Button::HitSize() const {
 bool Button::HitTest(Vec3 world) const {
   const Vec2 s = HitSize();
   if (s.x <= 0 || s.y <= 0) return false;
-  world.z = node().world_position().z;
-  const Vec3 local = node().WorldToLocal(world);
+  const Mat4 m = node().WorldMatrix();
+  world.z = m.Translation().z;
+  const Vec3 local = m.Inverse().TransformPoint(world);
   return std::fabs(local.x - center.x) <= s.x * 0.5F && std::fabs(local.y - center.y) <= s.y * 0.5F;
 }
 
