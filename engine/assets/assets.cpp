@@ -22,6 +22,7 @@ namespace {
 
 struct AssetState {
   std::optional<std::filesystem::path> root;  // resolved on first use
+  std::optional<std::filesystem::path> generated;  // the art generator's output, searched second
   std::unordered_map<std::string, std::string> texts;  // by file path
   std::set<std::string> warned_roots;
 };
@@ -39,6 +40,22 @@ const std::filesystem::path& Root() {
                                                     : std::filesystem::path(MARBLE_ASSET_DIR);
   }
   return *state.root;
+}
+
+// The build paints sprites and synthesises sounds into its own folder; an
+// installed program gets them through MARBLE_GENERATED_ASSET_DIR.
+const std::filesystem::path& GeneratedRoot() {
+  AssetState& state = State();
+  if (!state.generated) {
+    const char* from_env = std::getenv("MARBLE_GENERATED_ASSET_DIR");
+#ifdef MARBLE_GENERATED_ASSET_DIR
+    const char* built = MARBLE_GENERATED_ASSET_DIR;
+#else
+    const char* built = "";
+#endif
+    state.generated = (from_env && from_env[0] != '\0') ? std::filesystem::path(from_env) : std::filesystem::path(built);
+  }
+  return *state.generated;
 }
 
 bool IsFile(const std::filesystem::path& path) {
@@ -60,12 +77,15 @@ std::optional<std::filesystem::path> Find(std::string_view path, std::initialize
     log::Warning(fmt::format("The asset folder {} does not exist; set MARBLE_ASSET_DIR to the installed assets",
                              root.string()));
   }
-  const std::string base = (root / std::string(path)).string();
-  if (IsFile(base)) return base;
-  for (std::string_view ext : extensions) {
-    const std::string candidate = ext.empty() || ext.front() == '.' ? fmt::format("{}{}", base, ext)
-                                                                     : fmt::format("{}.{}", base, ext);
-    if (IsFile(candidate)) return candidate;
+  for (const std::filesystem::path* dir : {&root, &GeneratedRoot()}) {
+    if (dir->empty()) continue;
+    const std::string base = (*dir / std::string(path)).string();
+    if (IsFile(base)) return base;
+    for (std::string_view ext : extensions) {
+      const std::string candidate = ext.empty() || ext.front() == '.' ? fmt::format("{}{}", base, ext)
+                                                                       : fmt::format("{}.{}", base, ext);
+      if (IsFile(candidate)) return candidate;
+    }
   }
   return std::nullopt;
 }
