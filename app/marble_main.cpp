@@ -2,7 +2,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -13,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/debug/frame_stats.h"
 #include "engine/debug/gui.h"
+#include "engine/input/script_driver.h"
 #include "engine/log/log.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/sdl_session.h"
@@ -53,7 +57,7 @@ constexpr int kExitBadDataFolder = 2;
 constexpr int kExitBadStore = 3;
 constexpr int kExitNoWindow = 4;
 constexpr int kExitScreenshotFailed = 5;
-constexpr int kExitUnavailable = 6;
+constexpr int kExitBadScript = 6;
 
 // "720x1280" (or "720X1280"); nullopt for anything else or sizes out of 1..16384.
 std::optional<WindowSize> ParseWindowSize(const std::string& text) {
@@ -110,35 +114,89 @@ engine::Node& AddDebugOverlays(engine::Scene& scene) {
   return root;
 }
 
-void RunTicksCounted(engine::Engine& engine, int frames) {
-  // Each headless tick counts as one frame of the tick's length for the frame-rate overlays.
-  for (int i = 0; i < frames && !engine.quit_requested(); ++i) {
-    engine.Tick();
-    engine::debug::FrameStats::RecordFrame(engine::Time::kTickSeconds);
-  }
+// Each headless tick counts as one frame of the tick's length for the frame-rate overlays.
+void TickCounted(engine::Engine& engine) {
+  engine.Tick();
+  engine::debug::FrameStats::RecordFrame(engine::Time::kTickSeconds);
 }
 
-int RunHeadless(engine::Engine& engine, engine::debug::Overlay& overlay, const Options& options,
-                std::chrono::steady_clock::time_point started) {
-  const int frames = options.frames < 0 ? 600 : options.frames;
-  RunTicksCounted(engine, frames);
-  if (options.screenshot.empty()) return 0;
-
-  WindowSize size{engine::render::kDesignWidth, engine::render::kDesignHeight};
-  if (!options.window_size.empty()) size = *ParseWindowSize(options.window_size);
-  std::string error;
-  auto sdl = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Offscreen, &error);
-  if (!sdl || !engine::render::RenderScreenshot(engine.scene(), &overlay, size.width, size.height,
-                                                options.screenshot, &error)) {
-    engine::log::Error(fmt::format("screenshot not written: {}", error));
-    std::fprintf(stderr, "marble: screenshot not written: %s\n", error.c_str());
-    return kExitScreenshotFailed;
+// Draws one frame offscreen into `file`: at the end of a headless run, or
+// when a script asks. SDL starts with the first picture.
+class Screenshots {
+ public:
+  Screenshots(engine::Engine& engine, engine::debug::Overlay& overlay, const Options& options,
+              std::chrono::steady_clock::time_point started)
+      : engine_(engine), overlay_(overlay), started_(started) {
+    if (!options.window_size.empty()) size_ = *ParseWindowSize(options.window_size);
   }
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-  engine::log::Info(fmt::format("screenshot {} ({}x{}) after {} ticks, {} ms", options.screenshot, size.width,
-                                size.height, engine.ticks_run(), ms));
-  return 0;
+
+  bool Take(const std::string& file) {
+    std::string error;
+    if (!sdl_ && !headless_window_) {
+      sdl_ = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Offscreen, &error);
+    }
+    if ((!sdl_ && !headless_window_) ||
+        !engine::render::RenderScreenshot(engine_.scene(), &overlay_, size_.width, size_.height, file, &error)) {
+      engine::log::Error(fmt::format("screenshot not written: {}", error));
+      std::fprintf(stderr, "marble: screenshot not written: %s\n", error.c_str());
+      ++failures_;
+      return false;
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+    engine::log::Info(fmt::format("screenshot {} ({}x{}) after {} ticks, {} ms", file, size_.width, size_.height,
+                                  engine_.ticks_run(), ms));
+    return true;
+  }
+  // In a windowed run SDL is already up.
+  void UseWindowSession() { headless_window_ = true; }
+  int failures() const { return failures_; }
+
+ private:
+  engine::Engine& engine_;
+  engine::debug::Overlay& overlay_;
+  std::chrono::steady_clock::time_point started_;
+  WindowSize size_{engine::render::kDesignWidth, engine::render::kDesignHeight};
+  std::unique_ptr<engine::platform::SdlSession> sdl_;
+  bool headless_window_ = false;
+  int failures_ = 0;
+};
+
+int RunHeadless(engine::Engine& engine, const Options& options, engine::input::ScriptDriver* script,
+                Screenshots& shots) {
+  if (script) {
+    // Until the script has ended (one more tick applies its last input), a
+    // quit, or --frames.
+    const auto more = [&] {
+      return !engine.quit_requested() &&
+             (options.frames < 0 || engine.ticks_run() < static_cast<std::uint64_t>(options.frames));
+    };
+    while (!script->done() && more()) TickCounted(engine);
+    if (more()) TickCounted(engine);
+  } else {
+    const int frames = options.frames < 0 ? 600 : options.frames;
+    for (int i = 0; i < frames && !engine.quit_requested(); ++i) TickCounted(engine);
+  }
+  if (!options.screenshot.empty()) shots.Take(options.screenshot);
+  return shots.failures() > 0 ? kExitScreenshotFailed : 0;
+}
+
+// The script's text, checked before anything starts; nullopt (after saying
+// why) when it cannot be used.
+std::optional<std::string> ReadScript(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "marble: cannot read the script %s\n", file.c_str());
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const engine::input::Script parsed = engine::input::ParseScript(text.str());
+  if (!parsed.ok()) {
+    for (const auto& e : parsed.errors) std::fprintf(stderr, "marble: %s: %s\n", file.c_str(), e.Text().c_str());
+    return std::nullopt;
+  }
+  return text.str();
 }
 
 }  // namespace
@@ -167,15 +225,17 @@ int main(int argc, char** argv) {
                  "With --headless: after the run (--frames or --script) draw one frame offscreen and write it as "
                  "a PNG")
       ->needs(headless);
-  cli.add_option("--script", options.script, "Drive the input from a script file, then quit (or screenshot)");
+  cli.add_option("--script", options.script,
+                 "Drive the input from a script file; the run ends when the script does (then --screenshot)");
   cli.add_option("--sprite-dir", options.sprite_dir,
                  "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then <build>/generated)");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   CLI11_PARSE(cli, argc, argv);
 
+  std::optional<std::string> script_text;
   if (!options.script.empty()) {
-    std::fprintf(stderr, "marble: --script is not available yet: this build has no scripted input driver\n");
-    return kExitUnavailable;
+    script_text = ReadScript(options.script);
+    if (!script_text) return kExitBadScript;
   }
 
   if (options.seed) engine::random::SetSeed(*options.seed);
@@ -226,15 +286,37 @@ int main(int argc, char** argv) {
     overlay.SetEnabled(options.debug);
     game::BuildMainScene(engine);
 
+    Screenshots shots(engine, overlay, options, started);
+    std::unique_ptr<engine::input::ScriptDriver> script;
+    if (script_text) {
+      script = std::make_unique<engine::input::ScriptDriver>(engine.scene());
+      script->LoadText(*script_text);
+      script->SetScreenshotHandler([&shots](const std::string& file) { shots.Take(file); });
+      engine.AddSystem(engine::Phase::Input, script.get());
+      engine::log::Info(fmt::format("input from the script {}", options.script));
+    }
+
     if (options.headless) {
-      code = RunHeadless(engine, overlay, options, started);
+      code = RunHeadless(engine, options, script.get(), shots);
     } else {
+      shots.UseWindowSession();
       engine::render::SdlRenderer renderer(window->renderer());
       engine::platform::LoopOptions loop;
       loop.max_ticks = options.frames;
       loop.started = started;
+      // One tick after the script's end, so its last input is seen.
+      std::optional<std::uint64_t> script_done_at;
+      if (script) {
+        loop.stop_when = [&] {
+          if (!script->done()) return false;
+          if (!script_done_at) script_done_at = engine.ticks_run();
+          return engine.ticks_run() > *script_done_at;
+        };
+      }
       engine::platform::RunWindowed(engine, *window, renderer, &overlay, loop);
+      if (shots.failures() > 0) code = kExitScreenshotFailed;
     }
+    if (script) engine.RemoveSystem(script.get());
     // The one quit path, for a finished --frames run and a closed window alike.
     engine.Quit();
     auto& shared = engine::random::Shared();

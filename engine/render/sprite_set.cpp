@@ -103,6 +103,12 @@ std::vector<std::filesystem::path> SpriteFolderCandidates() {
   std::vector<std::filesystem::path> out;
   if (auto it = Folders().find(std::string_view{}); it != Folders().end()) out.push_back(it->second);
   if (const char* env = std::getenv("MARBLE_SPRITE_DIR"); env != nullptr && *env != '\0') out.emplace_back(env);
+  // Where the asset library finds the generator's output (an installed program's setting, then the build's).
+  if (const char* env = std::getenv("MARBLE_GENERATED_ASSET_DIR"); env != nullptr && *env != '\0')
+    out.emplace_back(env);
+#ifdef MARBLE_GENERATED_ASSET_DIR
+  if (*MARBLE_GENERATED_ASSET_DIR != '\0') out.emplace_back(MARBLE_GENERATED_ASSET_DIR);
+#endif
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {

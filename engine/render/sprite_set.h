@@ -12,8 +12,9 @@
 // One sprite pixel is one design pixel.
 //
 // Where the default set is found, first to last: the folder given to
-// SetSpriteFolder; the environment variable MARBLE_SPRITE_DIR;
-// "generated_assets" (where the build's art generator writes) or
+// SetSpriteFolder; the environment variable MARBLE_SPRITE_DIR; the art
+// generator's output folder (MARBLE_GENERATED_ASSET_DIR from the environment,
+// then the build's); "generated_assets" or
 // "generated", beside the program's folder ("<build>/generated_assets" for
 // "<build>/app/marble") or inside it; the asset root. The first that holds
 // "sprites.json" wins.

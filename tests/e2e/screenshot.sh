@@ -51,6 +51,20 @@ for bad in 0x100 100 axb 100x 20000x10 -5x5; do
   check "window size $bad refused" test $? -ne 0
 done
 
+# A script drives the input: its key switches the overlays on, its own
+# screenshot comes mid-run, the run ends with the script.
+printf '# walk\nwait 5\nkey debug\nwait 3\nscreenshot "%s"\nwait 2\n' "$WORK/mid.png" >"$WORK/walk.txt"
+"$MARBLE" --headless --script "$WORK/walk.txt" --screenshot "$WORK/end.png" --data-dir "$WORK/s1" >"$WORK/outs" 2>&1
+check "scripted run exits 0" test $? -eq 0
+check "script's screenshot written" test "$(png_size "$WORK/mid.png")" = "720 1280"
+check "final screenshot written" test "$(png_size "$WORK/end.png")" = "720 1280"
+check "script's key reached the game" grep -q "debug overlays on" "$WORK/s1/marble.log"
+check "run ends with the script" grep -q "end.png (720x1280) after 1[0-9] ticks" "$WORK/s1/marble.log"
+printf 'wait 1\nfly away\n' >"$WORK/bad.txt"
+"$MARBLE" --headless --script "$WORK/bad.txt" --data-dir "$WORK/s2" >"$WORK/outb" 2>&1
+check "bad script exits 6" test $? -eq 6
+check "bad script names its line" grep -q "line 2" "$WORK/outb"
+
 # A windowed run on the dummy video driver: the window loop, the renderer
 # and the audio device, then the same quit path.
 SDL_VIDEODRIVER=dummy "$MARBLE" --frames 20 --data-dir "$WORK/w1" >"$WORK/outw" 2>&1
