@@ -1,6 +1,6 @@
 #include "engine/debug/gui.h"
 
-#include "engine/debug/color_markup.h"
+#include "engine/ui/color_markup.h"
 #include "engine/input/input.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/node.h"
@@ -29,7 +29,7 @@ float Gui::ScreenWidth() { return static_cast<float>(render::kDesignWidth); }
 float Gui::ScreenHeight() { return static_cast<float>(render::kDesignHeight); }
 
 void Gui::Label(const Rect& rect, std::string_view text, const TextStyle& style) {
-  Label(rect, SplitColorMarkup(text, style.color), style);
+  Label(rect, ui::ParseColorMarkup(text, style.color), style);
 }
 
 void Gui::Label(const Rect& where, std::vector<render::TextPiece> pieces, const TextStyle& style) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/debug/color_markup.h"
+#include "engine/ui/color_markup.h"
 #include "engine/text/utf16.h"
 
 namespace game {
@@ -112,7 +112,7 @@ void DebugLog::LogClear() {
   scrollLines = 0;
 }
 
-void DebugLog::ShowLog() { pieces_ = engine::debug::SplitColorMarkup(myLog); }
+void DebugLog::ShowLog() { pieces_ = engine::ui::ParseColorMarkup(myLog, engine::Color{1, 1, 1, 1}); }
 
 void DebugLog::OnGUI(engine::debug::Gui& gui) {
   using engine::debug::Rect;
