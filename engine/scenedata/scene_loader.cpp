@@ -37,6 +37,7 @@ std::string SceneProblem::Text() const {
 // once every node of it exists.
 struct SceneLoader::FileContext {
   std::string name;
+  Node* parent = nullptr;
   Node* root = nullptr;
   struct Pending {
     Ref<Component> component;
@@ -159,7 +160,13 @@ struct Builder {
     return true;
   }
 
-  Node* Build(const json& data, Node& parent, const std::string& parent_path) {
+  Node* Build(const json& data, Node& parent, const std::string& parent_path, int depth = 0) {
+    // Far deeper than any screen; a bound on the recursion for broken files.
+    constexpr int kMaxDepth = 200;
+    if (depth > kMaxDepth) {
+      report(parent_path, fmt::format("nodes nest deeper than {} levels; the rest is skipped", kMaxDepth));
+      return nullptr;
+    }
     if (!data.is_object()) {
       report(parent_path, fmt::format("a node is a JSON object, not {}", Describe(data)));
       return nullptr;
@@ -200,7 +207,7 @@ struct Builder {
     }
     if (auto it = data.find("children"); it != data.end()) {
       if (it->is_array())
-        for (const auto& c : *it) Build(c, node, path);
+        for (const auto& c : *it) Build(c, node, path, depth + 1);
       else
         report(path, "children is an array");
     }
@@ -213,6 +220,7 @@ struct Builder {
 Node* SceneLoader::LoadText(std::string_view text, Node& parent, std::string_view file_name) {
   FileContext file;
   file.name = std::string(file_name);
+  file.parent = &parent;
   json data;
   try {
     data = json::parse(text);
@@ -229,12 +237,27 @@ Node* SceneLoader::LoadText(std::string_view text, Node& parent, std::string_vie
     Report(file, {}, "the file names itself while it is being built");
     return nullptr;
   }
+  struct Leave {
+    std::set<std::string>& files;
+    const std::string& name;
+    ~Leave() { files.erase(name); }
+  } leave{in_progress, file.name};
 
+  try {
+    BuildFile(file, data);
+  } catch (const std::exception& e) {
+    Report(file, {}, fmt::format("loading stopped: {}", e.what()));
+  }
+  return file.root;
+}
+
+void SceneLoader::BuildFile(FileContext& file, const nlohmann::json& data) {
   Scene::Batch batch(scene_);
   Builder builder{&file, registry_, [&](std::string path, std::string message) {
                     Report(file, std::move(path), std::move(message));
                   }};
-  file.root = builder.Build(data, parent, {});
+  file.root = builder.Build(data, *file.parent, {});
+  if (file.root == nullptr) return;
 
   // References and bindings, now that every node of the file exists.
   auto resolve = [&](const std::string& path, const std::string& where, std::string_view what) -> Node* {
@@ -367,8 +390,6 @@ Node* SceneLoader::LoadText(std::string_view text, Node& parent, std::string_vie
       }
     }
   }
-  in_progress.erase(file.name);
-  return file.root;
 }
 
 Node* SceneLoader::LoadAsset(std::string_view asset_path, Node& parent) {

@@ -21,6 +21,8 @@
 // the node's path inside it, logged as an error, and skipped; everything
 // else still loads.
 #include <filesystem>
+
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,7 @@ class SceneLoader {
 
  private:
   void Report(FileContext& file, std::string node_path, std::string message);
+  void BuildFile(FileContext& file, const nlohmann::json& data);
 
   Scene& scene_;
   const ComponentRegistry& registry_;

@@ -10,9 +10,15 @@ namespace engine::ui {
 namespace {
 
 // Clips by asset path; a path that did not load is remembered as null, so
-// its error is written once.
+// its error is written once. A clip belongs to the backend that loaded it, so
+// a new backend starts a new cache.
 std::shared_ptr<audio::Clip> CachedClip(const std::string& path) {
   static std::map<std::string, std::shared_ptr<audio::Clip>, std::less<>> cache;
+  static const audio::Backend* owner = nullptr;
+  if (owner != &audio::CurrentBackend()) {
+    cache.clear();
+    owner = &audio::CurrentBackend();
+  }
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   auto clip = audio::LoadClip(path);
   if (!clip) log::Error(fmt::format("ButtonSound: there is no audio clip \"{}\"", path));

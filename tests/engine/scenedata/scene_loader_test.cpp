@@ -238,6 +238,18 @@ TEST_F(SceneData, ProblemsAreReportedWithFileAndNodeAndTheRestLoads) {
   }
 }
 
+TEST_F(SceneData, NestingTooDeepIsCutOffNotFollowed) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += R"({"name": "n", "children": [)";
+  text += R"({"name": "leaf"})";
+  for (int i = 0; i < 300; ++i) text += "]}";
+  engine::scenedata::SceneLoader loader(scene);
+  testing_support::LogCapture logs;
+  EXPECT_NE(loader.LoadText(text, scene.root(), "deep.json"), nullptr);
+  ASSERT_EQ(loader.problems().size(), 1U);
+  EXPECT_NE(loader.problems()[0].message.find("deeper than"), std::string::npos);
+}
+
 TEST_F(SceneData, AMissingFileIsReported) {
   engine::scenedata::SceneLoader loader(scene);
   testing_support::LogCapture logs;

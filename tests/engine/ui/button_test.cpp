@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/assets/assets.h"
+#include "engine/audio/audio.h"
+#include "engine/ui/button_sound.h"
 #include "engine/ui/sprite.h"
+#include "tests/support/test_support.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -197,6 +202,39 @@ TEST_F(ButtonEvents, HitBoxFollowsScaleAndFallsBackToTheWidgetSize) {
   EXPECT_TRUE(b.HitTest(engine::ui::ScreenToWorld(Screen(-250 + 39, 300 + 19))));
   EXPECT_FALSE(b.HitTest(engine::ui::ScreenToWorld(Screen(-250 + 41, 300))));
   EXPECT_FALSE(b.HitTest(engine::ui::ScreenToWorld(Screen(-250, 300 + 21))));
+}
+
+TEST_F(ButtonEvents, ButtonSoundPlaysItsClipOnItsStep) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Audio");
+  std::ofstream(dir.path() / "Audio" / "click.wav") << "RIFF";
+  engine::assets::SetAssetRoot(dir.path());
+  auto backend = std::make_unique<engine::audio::SilentBackend>();
+  auto* silent = backend.get();
+  engine::audio::SetBackend(std::move(backend));
+
+  Button& b = *buttons["B"];
+  auto& on_click = b.node().AddComponent<engine::ui::ButtonSound>();
+  on_click.clip = "Audio/click";
+  on_click.volume = 0.5F;
+  auto& on_press = b.node().AddComponent<engine::ui::ButtonSound>();
+  on_press.clip = "Audio/click";
+  on_press.trigger = engine::ui::ButtonSound::Trigger::OnPress;
+
+  Step(InputEventKind::FingerDown, 0, 300, 0);
+  EXPECT_EQ(silent->effects_played(), 1) << "the press sound";
+  EXPECT_EQ(silent->last_effect_volume(), 1);
+  Step(InputEventKind::FingerUp, 0, 300, 0);
+  EXPECT_EQ(silent->effects_played(), 2) << "the click sound";
+  EXPECT_EQ(silent->last_effect(), "click");
+  EXPECT_EQ(silent->last_effect_volume(), 0.5F);
+
+  Step(InputEventKind::FingerDown, 0, 300, 0);
+  Step(InputEventKind::FingerUp, 0, 300, 400);
+  EXPECT_EQ(silent->effects_played(), 3) << "a release outside is no click";
+
+  engine::audio::SetBackend(nullptr);
+  engine::assets::SetAssetRoot({});
 }
 
 }  // namespace
