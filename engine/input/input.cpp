@@ -33,9 +33,24 @@ std::vector<InputEvent> Input::BeginTick() {
   std::vector<InputEvent> forwarded;
   std::vector<InputEvent> events;
   events.swap(s.queue);
+  // A finger that goes down and up between two ticks (a quick click) must
+  // still be seen down for one tick: its later events wait for the next one.
+  std::vector<InputEvent> deferred;
+  std::vector<int> began_now;
   for (const auto& e : events) {
+    const bool finger_event = e.kind == InputEventKind::FingerDown || e.kind == InputEventKind::FingerMove ||
+                              e.kind == InputEventKind::FingerUp;
+    const bool waits = finger_event && std::any_of(deferred.begin(), deferred.end(), [&](const InputEvent& d) {
+      return d.finger == e.finger;
+    });
+    if (waits || (e.kind == InputEventKind::FingerUp &&
+                  std::find(began_now.begin(), began_now.end(), e.finger) != began_now.end())) {
+      deferred.push_back(e);
+      continue;
+    }
     switch (e.kind) {
       case InputEventKind::FingerDown: {
+        began_now.push_back(e.finger);
         auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger == e.finger; });
         if (it == s.touches.end()) {
           s.touches.push_back({e.finger, e.position, TouchPhase::Began});
@@ -76,6 +91,9 @@ std::vector<InputEvent> Input::BeginTick() {
         break;
     }
   }
+  // Events queued while this tick ran come after the deferred ones.
+  deferred.insert(deferred.end(), s.queue.begin(), s.queue.end());
+  s.queue = std::move(deferred);
   return forwarded;
 }
 

@@ -54,8 +54,10 @@ Node& Scene::Instantiate(const Node& source, Node& parent) {
   CloneMap map;
   std::vector<Component*> copies;
   Node& copy = CloneInto(*this, source, parent, map, copies);
-  for (Component* c : copies)
+  for (Component* c : copies) {
+    if (clone_hook_) clone_hook_(*c, map);
     if (auto* aware = dynamic_cast<CloneAware*>(c)) aware->OnCloned(map);
+  }
   return copy;
 }
 

@@ -73,6 +73,12 @@ class Scene {
 
   RoutineScheduler& routines() { return routines_; }
 
+  // Called for every component of every copy Instantiate makes, after the
+  // whole copy is built and before any of its creation hooks: the scene-data
+  // layer points copied references at the copies. One hook for all scenes.
+  using CloneHook = void (*)(Component& copy, const CloneMap& map);
+  static void SetCloneHook(CloneHook hook) { clone_hook_ = hook; }
+
   // Frame phases (the engine loop calls these in its written order).
   void RunStarts();
   void RunUpdates();
@@ -108,6 +114,7 @@ class Scene {
   int batch_depth_ = 0;
   std::uint64_t next_sequence_ = 1;
   bool shut_down_ = false;
+  static inline CloneHook clone_hook_ = nullptr;
 };
 
 }  // namespace engine

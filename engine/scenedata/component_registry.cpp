@@ -1,5 +1,7 @@
 #include "engine/scenedata/component_registry.h"
 
+#include "engine/scenedata/clone_remap.h"
+
 #include <fmt/format.h>
 
 #include "engine/audio/audio.h"
@@ -37,6 +39,8 @@ ComponentRegistry& ComponentRegistry::Global() {
   static ComponentRegistry* registry = [] {
     auto* r = new ComponentRegistry();
     RegisterEngineComponents(*r);
+    // Every template copy, by whoever makes it, gets its references remapped.
+    Scene::SetCloneHook([](Component& copy, const CloneMap& map) { RemapReferences(copy, map); });
     return r;
   }();
   return *registry;

@@ -205,3 +205,21 @@ TEST(SceneLifecycle, AComponentThatHidesItselfInOnCreateHearsNoDisable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputQueue, AClickWithinOneTickIsSeenDownThenUp) {
+  engine::Input::Reset();
+  engine::Input::Queue({engine::InputEventKind::FingerDown, 0, {10, 20}});
+  engine::Input::Queue({engine::InputEventKind::FingerUp, 0, {10, 20}});
+  engine::Input::BeginTick();
+  ASSERT_NE(engine::Input::FindTouch(0), nullptr);
+  EXPECT_EQ(engine::Input::FindTouch(0)->phase, engine::TouchPhase::Began);
+  engine::Input::BeginTick();
+  ASSERT_NE(engine::Input::FindTouch(0), nullptr);
+  EXPECT_EQ(engine::Input::FindTouch(0)->phase, engine::TouchPhase::Ended);
+  engine::Input::BeginTick();
+  EXPECT_EQ(engine::Input::FindTouch(0), nullptr);
+}
+
+}  // namespace

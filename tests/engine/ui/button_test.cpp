@@ -160,13 +160,14 @@ TEST_F(ButtonEvents, OneShotClickCallbackAddedTwiceRunsOnce) {
   Button& b = *buttons["B"];
   EXPECT_TRUE(b.onClick.Add(Callback(&closer, &Closer::Close), true));
   EXPECT_FALSE(b.onClick.Add(Callback(&closer, &Closer::Close), true)) << "the same method is listed once";
+  // A click inside one tick is seen down in that tick and up in the next.
   Finger(InputEventKind::FingerDown, 0, Screen(300, 0));
   Finger(InputEventKind::FingerUp, 0, Screen(300, 0));
-  engine.Tick();
+  engine.RunTicks(2);
   EXPECT_EQ(closer.closed, 1);
   Finger(InputEventKind::FingerDown, 0, Screen(300, 0));
   Finger(InputEventKind::FingerUp, 0, Screen(300, 0));
-  engine.Tick();
+  engine.RunTicks(2);
   EXPECT_EQ(closer.closed, 1) << "a one-shot callback leaves after it ran";
   EXPECT_EQ(counts["B"].click, 2) << "the lasting callbacks stay";
 }
