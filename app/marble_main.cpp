@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
       script = std::make_unique<engine::input::ScriptDriver>(engine.scene());
       script->LoadText(*script_text);
       script->SetScreenshotHandler([&shots](const std::string& file) { shots.Take(file); });
-      engine.AddSystem(engine::Phase::Input, script.get());
+      engine.AddSystem(engine::Phase::EndOfFrame, script.get());
       engine::log::Info(fmt::format("input from the script {}", options.script));
     }
 

@@ -1,16 +1,23 @@
 #include "game/app/game_setup.h"
 
-#include "game/core/game_main.h"
-#include "game/core/sound_manager.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scenedata/scene_loader.h"
+#include "engine/tween/tween_runner.h"
+#include "engine/ui/ui_event_system.h"
+#include "game/app/game_components.h"
 
 namespace game {
 
 void BuildMainScene(engine::Engine& engine) {
+  RegisterGameComponents();
   engine::Scene& scene = engine.scene();
-  engine::Scene::Batch batch(scene);
-  engine::Node& controller = scene.CreateNode("GameMain");
-  controller.AddComponent<GameMain>();
-  controller.AddComponent<SoundManager>();
+  engine.OwnSystem(engine::Phase::Input, std::make_unique<engine::ui::UIEventSystem>(scene));
+  engine.OwnSystem(engine::Phase::Physics, std::make_unique<engine::physics::PhysicsWorld>(scene));
+  engine.OwnSystem(engine::Phase::Tweens, std::make_unique<engine::tween::TweenRunner>());
+  engine::scenedata::InstallTemplateLoader(engine);
+  if (!engine::scenedata::LoadScene(engine, "scenes/main"))
+    engine::log::Error("the main scene could not be loaded; the game has nothing to show");
 }
 
 }  // namespace game

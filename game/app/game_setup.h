@@ -1,11 +1,16 @@
 #pragma once
-// The game's one door from the program: builds the main scene on an engine.
+// The game's one door from the program: the systems the game runs on, its
+// components known to scene data, and the main scene.
 #include "engine/core/engine.h"
 
 namespace game {
 
-// Builds the main scene under the engine's root and runs its creation hooks
-// as one batch, so every controller has loaded before any screen starts.
+// Registers every game component type with the scene-data registry (once).
+void RegisterGameComponents();
+
+// Installs physics, tweens, UI input and the template loader on `engine`,
+// then loads the main scene. Every creation hook of the scene runs as one
+// batch, so the controller has loaded before any screen starts.
 void BuildMainScene(engine::Engine& engine);
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/object.h"
+#include "engine/scenedata/component_table.h"
 #include "game/core/player_save_data.h"
 
 namespace game {
@@ -65,5 +66,7 @@ class GameMain final : public engine::Component {
   // else 1 (English).
   static std::int32_t LanguageForDevice();
 };
+
+MARBLE_SCENE_COMPONENT(GameMain, (_UIRoot, _StageTemplates), ())
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/scenedata/component_table.h"
 
 namespace game {
 
@@ -35,5 +36,7 @@ class SoundManager final : public engine::Component {
 
   void OnDestroy() override;
 };
+
+MARBLE_SCENE_COMPONENT(SoundManager, (), ())
 
 }  // namespace game

@@ -30,13 +30,14 @@ check "the normal quit path still runs" grep -q "random check" "$WORK/d1/marble.
 
 # An odd window size letterboxes into a picture of that size; the overlays
 # add text, so that picture holds more than the plain one.
-"$MARBLE" --headless --frames 30 --debug --window-size 733x999 --screenshot "$WORK/debug.png" \
+"$MARBLE" --headless --frames 30 --seed 1 --debug --window-size 733x999 --screenshot "$WORK/debug.png" \
   --data-dir "$WORK/d2" >"$WORK/out2" 2>&1
 check "debug screenshot exits 0" test $? -eq 0
 check "screenshot has the asked size" test "$(png_size "$WORK/debug.png")" = "733 999"
-"$MARBLE" --headless --frames 30 --window-size 733x999 --screenshot "$WORK/nodebug.png" --data-dir "$WORK/d3" \
+"$MARBLE" --headless --frames 30 --seed 1 --window-size 733x999 --screenshot "$WORK/nodebug.png" --data-dir "$WORK/d3" \
   >/dev/null 2>&1
-check "overlays draw something" test "$(stat -c %s "$WORK/debug.png")" -gt $(( $(stat -c %s "$WORK/nodebug.png") + 2000 ))
+# Same seed, same frames: the pictures differ only by what the overlays drew.
+check "overlays draw something" bash -c "! cmp -s '$WORK/debug.png' '$WORK/nodebug.png'"
 check "overlays say they are on" grep -q "debug overlays on" "$WORK/d2/marble.log"
 
 # Failures are explained, never a crash.

@@ -124,9 +124,10 @@ TEST_F(GameMainTest, SoundStartsWithTheStoredVolumesAndCachesClips) {
   EXPECT_EQ(sound->node().Find("MainBGM"), music_node);
   EXPECT_EQ(sound->node().child_count(), 1U);
 
+  const std::size_t pooled = sound->audioPool.size();
   sound->PlaySound("no_such_clip");
   sound->PlaySound("no_such_clip");
-  EXPECT_EQ(sound->audioPool.size(), 1U);
+  EXPECT_EQ(sound->audioPool.size(), pooled + 1) << "one entry, however often it plays";
   EXPECT_EQ(sound->audioPool["no_such_clip"], nullptr) << "a missing clip is remembered as silence";
   EXPECT_EQ(backend->effects_played(), 0);
   engine::audio::SetBackend(nullptr);

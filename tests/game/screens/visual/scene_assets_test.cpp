@@ -10,7 +10,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/scenedata/scene_loader.h"
-#include "game/screens/visual/visual_components.h"
+#include "game/app/game_components.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::vector<std::string> SceneAssets() {
 }
 
 TEST(SceneAssets, EverySceneAndTemplateLoadsWithoutAReport) {
-  game::RegisterVisualComponents(engine::scenedata::ComponentRegistry::Global());
+  game::RegisterGameComponents();
   for (const std::string& asset : SceneAssets()) {
     engine::Engine engine;
     engine::scenedata::InstallTemplateLoader(engine);

@@ -1,0 +1,45 @@
+#include "game/app/game_components.h"
+
+#include "engine/physics/physics_scene_data.h"
+#include "engine/scenedata/component_registry.h"
+#include "game/core/game_main.h"
+#include "game/core/machine/ball.h"
+#include "game/core/machine/light_manager.h"
+#include "game/core/machine/my_joy_stick.h"
+#include "game/core/machine/special_bonus.h"
+#include "game/core/machine/stage_effects.h"
+#include "game/core/sound_manager.h"
+#include "game/core/ui_main.h"
+#include "game/screens/common/counters.h"
+#include "game/screens/common/ui_common.h"
+#include "game/screens/visual/visual_components.h"
+
+namespace game {
+
+void RegisterGameComponents() {
+  auto& r = engine::scenedata::ComponentRegistry::Global();
+  engine::physics::RegisterPhysicsComponents(r);
+  // Controller and sound.
+  r.Add<GameMain>();
+  r.Add<SoundManager>();
+  // The machine.
+  r.Add<UI_Main>();
+  r.Add<LightManager>();
+  r.Add<LightTrigger>();
+  r.Add<MyJoyStick>();
+  r.Add<InsertPress>();
+  r.Add<Ball>();
+  r.Add<DotGroup>();
+  r.Add<DotTrigger>();
+  r.Add<PushForce>();
+  r.Add<SpecialBonus>();
+  r.Add<StageEffects>();
+  // Screens.
+  r.Add<UI_Common>();
+  r.Add<TweenCount>();
+  r.Add<LabelCounter>();
+  r.Add<RunLabel>();
+  RegisterVisualComponents(r);
+}
+
+}  // namespace game

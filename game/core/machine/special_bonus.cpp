@@ -1,0 +1,56 @@
+#include "game/core/machine/special_bonus.h"
+
+#include "engine/physics/collider.h"
+#include "engine/random/random.h"
+#include "engine/scene/node.h"
+#include "engine/ui/sprite.h"
+#include "game/core/game_main.h"
+#include "game/core/ui_main.h"
+#include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
+#include "game/screens/common/ui_common.h"
+
+namespace game {
+
+void SpecialBonus::OnCreate() {
+  Inst = this;
+  Hide();
+}
+
+void SpecialBonus::OnDestroy() {
+  if (Inst == this) Inst = nullptr;
+}
+
+void SpecialBonus::SetIcon(const std::string& sp) {
+  if (engine::Node* sprite_node = node().Find("Sprite"))
+    if (auto* sprite = sprite_node->GetComponent<engine::ui::Sprite>()) sprite->set_sprite_name(sp);
+}
+
+void SpecialBonus::Show() {
+  auto& random = engine::random::Shared();
+  const int x = random.Range(-500, 350);
+  const int y = random.Range(-120, 470);
+  node().set_local_position({static_cast<float>(x), static_cast<float>(y), 0});
+  node().SetActive(true);
+}
+
+void SpecialBonus::Hide() { node().SetActive(false); }
+
+void SpecialBonus::OnTriggerEnter(engine::physics::Collider& other) {
+  if (other.node().name() != "Ball") return;
+  Hide();
+  auto& random = engine::random::Shared();
+  const std::string caption = DataTableManager::GetTableString(str::kBonusTargetPrize);
+  if (random.Range(0, 100) < 50) {
+    const int n = random.Range(1, 99);
+    if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, "ticket", n);
+    if (GameMain::saveData) GameMain::saveData->Ticket += n;
+  } else {
+    const int n = random.Range(1, 50);
+    if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, "icon_16", n);
+    if (GameMain::saveData) GameMain::saveData->Money += n;
+  }
+  if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
+}
+
+}  // namespace game

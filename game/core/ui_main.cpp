@@ -1,0 +1,309 @@
+#include "game/core/ui_main.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/text/number_format.h"
+#include "game/core/game_main.h"
+#include "game/core/machine/light_manager.h"
+#include "game/core/machine/my_joy_stick.h"
+#include "game/core/machine/stage_effects.h"
+#include "game/core/sound_manager.h"
+#include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
+#include "game/screens/common/ui_common.h"
+#include "game/screens/framework/transform_util.h"
+
+namespace game {
+namespace {
+
+std::string Text(std::uint32_t id) { return DataTableManager::GetTableString(id); }
+
+std::string ReplaceA(std::string text, const std::string& value) {
+  for (auto pos = text.find("%a"); pos != std::string::npos; pos = text.find("%a", pos + value.size()))
+    text.replace(pos, 2, value);
+  return text;
+}
+
+void FloatHint(const std::string& text) {
+  if (UI_Common::Inst) UI_Common::Inst->ShowFloatHint(text);
+}
+
+PlayerSaveData& Save() { return *GameMain::saveData; }
+
+}  // namespace
+
+void UI_Main::SetText(const engine::Ref<engine::Node>& label, const std::string& text) {
+  TransformUtil::SetLabel(label.get(), text);
+}
+
+void UI_Main::SetTextAt(const engine::Node* base, std::string_view path, const std::string& text) {
+  if (base) TransformUtil::SetLabel(base->Find(path), text);
+}
+
+std::string UI_Main::RatePreview(std::int32_t points) const { return Text(str::kPayoutPreview) + " x" + std::to_string(points); }
+
+void UI_Main::OnStart() {
+  if (MyJoyStick* stick = _joyStick.get()) stick->onRelease = [this](float len) { OnClawRelease(len); };
+  Inst = this;
+  UpdateAllPoints();
+  CheckMoneyVideo();
+  TransformUtil::SetActive(_GamePanel.get(), false);
+  UpdatePercent();
+  ReloadStage();
+  if (SoundManager::Inst) SoundManager::Inst->PlayBGM("bgm_002");
+  CheckCollect();
+  SetTextAt(&node(), "Start/Menu/Record/Label", Text(str::kMenuRecords));
+  SetTextAt(&node(), "Start/Menu/Stage/Label", Text(str::kMenuStages));
+  SetTextAt(&node(), "Start/Menu/Collect/Label", Text(str::kMenuCollection));
+  SetTextAt(&node(), "Start/Menu/Settings/Label", Text(str::kMenuSettings));
+  SetTextAt(_gStart.get(), "Start/Label", Text(str::kStartButton));
+}
+
+void UI_Main::OnDestroy() {
+  if (Inst == this) Inst = nullptr;
+}
+
+void UI_Main::OnUpdate() {
+  // The device back key offers to quit.
+  if (engine::Input::KeyPressed(engine::Key::Back) && UI_Common::Inst)
+    UI_Common::Inst->ShowConfirmWindow("Exit the Game?", [this] { QuickGame(); }, nullptr);
+}
+
+void UI_Main::UpdateAllPoints() {
+  if (!GameMain::saveData) return;
+  const PlayerSaveData& s = Save();
+  SetText(_cpPoint, Text(str::kBalance) + " " + std::to_string(curPoint));
+  SetText(_passPoint, Text(str::kBetLabel) + std::to_string(passPoint));
+  SetText(_money, "x" + engine::text::FormatGrouped(s.Money));
+  SetText(_ticket, "x" + engine::text::FormatGrouped(s.Ticket));
+  SetText(_score, "HighScore " + engine::text::FormatGrouped(s.Record_Score));
+}
+
+void UI_Main::GameStart() {
+  const std::int32_t cost = stageEffects ? stageEffects->RoundCost() : 10;
+  PlayerSaveData& s = Save();
+  if (s.Money - cost < 0) {
+    FloatHint(ReplaceA(Text(str::kNotEnoughCoins), std::to_string(cost)));
+    CheckMoneyVideo();
+    return;
+  }
+  s.Money -= cost;
+  IsGameStart = true;
+  FloatHint("[FFFF00]" + ReplaceA(Text(str::kRoundOpened), std::to_string(cost)));
+  curPoint = kPointsPerRound;
+  passPoint = 0;
+  UpdateAllPoints();
+  SetTextAt(_StopBt.get(), "Label", "??");
+  TransformUtil::SetActive(_ballWall.get(), true);
+  if (engine::Node* ball = _ball.get()) ball->set_local_position(kBallReset);
+  TransformUtil::SetActive(_gStart.get(), false);
+  TransformUtil::SetActive(_gClose.get(), true);
+  TransformUtil::SetActive(_GamePanel.get(), true);
+  SetText(_rateStr, RatePreview(0));
+  GameMain::Save();
+  SetTextAt(_GamePanel.get(), "InsertPoint/Bet", Text(str::kBetButton));
+  SetTextAt(_GamePanel.get(), "Close/Label", Text(str::kCashOutButton));
+  SetTextAt(_GamePanel.get(), "Help/Label", Text(str::kHelpButton));
+  if (s.FirstPlay) {
+    s.FirstPlay = false;
+    ClickHelp();
+  }
+  CheckMoneyVideo();
+}
+
+void UI_Main::InsertPoint(engine::Node* bt) {
+  const std::int32_t cap = stageEffects ? stageEffects->BetCap() : 99;
+  if (passPoint > cap) {
+    FloatHint(Text(str::kBetCapReached) + std::to_string(cap) + "!!");
+    return;
+  }
+  if (!IsGameStart || curPoint < 1) {
+    FloatHint(Text(str::kNoPointsToBet));
+    return;
+  }
+  if (bt) {
+    TransformUtil::PlayerTweenScale(bt);
+    if (engine::Node* ball = bt->Find("Ball")) {
+      ball->SetActive(true);
+      TransformUtil::PlayerAllTweener(ball);
+    }
+  }
+  curPoint -= 1;
+  passPoint += 1;
+  UpdateAllPoints();
+  Save().Record_CoinCount += 1;
+  if (!StopAlready) {
+    if (lightManager) lightManager->Play();
+    SetTextAt(_StopBt.get(), "Label", Text(str::kStopButton));
+    TransformUtil::SetTweenScaleEnabled(_StopBt.get(), true);
+  }
+  if (SoundManager::Inst) SoundManager::Inst->PlaySound("close");
+}
+
+void UI_Main::ClickStop() {
+  if (passPoint < 1) {
+    FloatHint(Text(str::kStopWithoutBet));
+    return;
+  }
+  const std::int32_t rate = lightManager ? lightManager->GetRate() : 0;
+  if (lightManager) lightManager->Stop();
+  TransformUtil::SetTweenScaleEnabled(_StopBt.get(), false);
+  SetTextAt(_StopBt.get(), "Label", "x" + std::to_string(rate));
+  StopAlready = true;
+  TransformUtil::SetActive(_ballWall.get(), false);
+  if (engine::Node* ball = _ball.get()) {
+    // A small nudge along the ball's own x axis wakes the resting body.
+    const engine::Vec3 axis = ball->WorldMatrix().TransformVector({1, 0, 0});
+    const float len = axis.Length();
+    const engine::Vec3 nudge = len > 0 ? axis * (0.01F / len) : engine::Vec3{};
+    ball->set_world_position(ball->world_position() + nudge);
+  }
+  SetText(_rateStr, RatePreview(passPoint * rate));
+  if (SoundManager::Inst) SoundManager::Inst->PlaySound("joystick");
+}
+
+void UI_Main::OnClawRelease(float len) {
+  engine::log::Info(fmt::format("OnClawRelease len:{}", len));
+  engine::Node* ball = _ball.get();
+  engine::Node* shoot = _shootPoint.get();
+  engine::physics::Rigidbody* body = _ballRig.get();
+  if (!ball || !shoot || !body) return;
+  if ((ball->world_position() - shoot->world_position()).Length() < kLaunchTolerance)
+    body->set_velocity({0, len * kLaunchSpeedPerPull});
+}
+
+void UI_Main::HitOn() {
+  if (SoundManager::Inst) SoundManager::Inst->PlaySound("new");
+  const std::int32_t rate = lightManager ? lightManager->GetRate() : 0;
+  const bool big = lightManager && lightManager->IsBigPrice();
+  const std::string caption = fmt::format("{} x {} = ", rate, passPoint);
+  const std::int32_t win = passPoint * rate;
+  if (UI_Common::Inst) {
+    if (big) UI_Common::Inst->ShowBigPriceHint(caption, win);
+    else UI_Common::Inst->ShowPriceHint(caption, win);
+  }
+  PlayerSaveData& s = Save();
+  curPoint += win;
+  s.Record_TotalMoney += curPoint;
+  switch (rate) {
+    case 2: s.Record_P2 += 1; break;
+    case 4: s.Record_P4 += 1; break;
+    case 6: s.Record_P6 += 1; break;
+    case 8: s.Record_P8 += 1; break;
+    case 10: s.Record_P10 += 1; break;
+    default: break;
+  }
+  if (curPoint > s.Record_Score) {
+    s.Record_Score = curPoint;
+    UpdateAllPoints();
+  }
+  CheckMoneyVideo();
+}
+
+void UI_Main::FinishRound() {
+  passPoint = 0;
+  UpdateAllPoints();
+  SetTextAt(_StopBt.get(), "Label", "??");
+  TransformUtil::SetActive(_ballWall.get(), true);
+  StopAlready = false;
+  SetText(_rateStr, RatePreview(0));
+  if (curPoint > 0) return;
+  FloatHint(Text(str::kRoundOver));
+  TransformUtil::SetActive(_gStart.get(), true);
+  TransformUtil::SetActive(_gClose.get(), false);
+  TransformUtil::SetActive(_GamePanel.get(), false);
+  GameMain::Save();
+}
+
+void UI_Main::GameClose() {
+  if (UI_Common::Inst) UI_Common::Inst->ShowConfirmWindow(Text(str::kConfirmCashOut), [this] { ConfirmClose(); }, nullptr);
+}
+
+void UI_Main::ConfirmClose() {
+  TransformUtil::SetActive(_gStart.get(), true);
+  TransformUtil::SetActive(_gClose.get(), false);
+  const std::int32_t tickets = stageEffects ? stageEffects->TicketsFor(curPoint) : curPoint;
+  FloatHint("[60CAFF]+" + std::to_string(tickets) + " " + Text(str::kTicketsUnit));
+  PlayerSaveData& s = Save();
+  s.Ticket += tickets;
+  s.Record_Ticket += tickets;
+  curPoint = 0;
+  UpdateAllPoints();
+  GameMain::Save();
+  TransformUtil::SetActive(_GamePanel.get(), false);
+}
+
+void UI_Main::UpdatePercent() {
+  // The collection and stage screens arrive with their own panels; until then
+  // the shares are worked out here from the same record.
+  const double dolls = static_cast<double>(DataTableManager::GetAllDoll().size());
+  const double owned = GameMain::Inst ? static_cast<double>(GameMain::Inst->_dollSaves.size()) : 0.0;
+  const double stages = GameMain::Inst ? static_cast<double>(GameMain::Inst->_StageTemplates.size()) : 0.0;
+  const double unlocked = GameMain::Inst ? static_cast<double>(GameMain::Inst->_stageSaves.size()) : 0.0;
+  const auto percent = [](double part, double whole) {
+    return std::to_string(whole > 0 ? static_cast<long long>(std::lround(part / whole * 100.0)) : 0LL) + "%";
+  };
+  SetText(_collect_percent, percent(owned, dolls));
+  SetText(_stage_percent, percent(unlocked, stages));
+}
+
+void UI_Main::CheckCollect() {
+  engine::Node* shelf = _collect.get();
+  if (!shelf || !GameMain::saveData) return;
+  shelf->SetActive(Save().IsCollectOpen);
+  for (std::size_t i = 0; i < shelf->child_count(); ++i) {
+    const auto id = static_cast<std::uint16_t>(i + 1);
+    shelf->child(i)->SetActive(GameMain::Inst && GameMain::Inst->OwnsDoll(id));
+  }
+}
+
+void UI_Main::ReloadStage() {
+  engine::Node* group = _stageGroup.get();
+  GameMain* game = GameMain::Inst;
+  if (!group || !game || game->_StageTemplates.empty()) return;
+  for (const auto& child : group->children()) scene().Destroy(*child);
+  std::int32_t stage = Save().CurrentStage;
+  const auto count = static_cast<std::int32_t>(game->_StageTemplates.size());
+  if (stage < 1 || stage > count) {
+    // A stored stage that no longer exists falls back to the first one.
+    engine::log::Warning(fmt::format("stage {} does not exist; playing stage 1", stage));
+    stage = 1;
+    Save().CurrentStage = 1;
+  }
+  engine::Node* tmpl = game->_StageTemplates[static_cast<std::size_t>(stage - 1)].get();
+  if (!tmpl) return;
+  engine::Node& copy = scene().Instantiate(*tmpl, *group);
+  copy.set_local_position({0, 0, 0});
+  copy.SetActive(true);
+  stageEffects = copy.GetComponent<StageEffects>();
+  if (stageEffects) stageEffects->CheckEffect();
+}
+
+void UI_Main::ClickMenu(engine::Node* bt) {
+  if (!bt) return;
+  engine::log::Info("ClickMenu " + bt->name());
+}
+
+void UI_Main::ClickMoney() { engine::log::Info("ClickMoney"); }
+
+void UI_Main::ClickHelp() { engine::log::Info("ClickHelp"); }
+
+void UI_Main::CkickAdBt() { FloatHint("[FF0000]AD Failed!"); }
+
+void UI_Main::CheckMoneyVideo() {
+  // No video is ready until the advertising service exists.
+  TransformUtil::SetActive(node().Find("Video"), false);
+}
+
+void UI_Main::DisableSelf(engine::Node* bt) { TransformUtil::SetActive(bt, false); }
+
+void UI_Main::QuickGame() {
+  if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
+}
+
+}  // namespace game

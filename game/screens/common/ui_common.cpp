@@ -1,0 +1,155 @@
+#include "game/screens/common/ui_common.h"
+
+#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "engine/ui/callback.h"
+#include "engine/ui/sprite.h"
+#include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
+#include "game/screens/common/counters.h"
+#include "game/screens/framework/transform_util.h"
+
+namespace game {
+namespace {
+
+engine::tween::Tween* FirstTween(engine::Node* node) {
+  return node ? node->GetComponent<engine::tween::Tween>() : nullptr;
+}
+
+}  // namespace
+
+void UI_Common::OnCreate() {
+  Inst = this;
+  // The free-coin and exchange windows under this node are wired by their own
+  // screens when those arrive.
+}
+
+void UI_Common::OnDestroy() {
+  if (Inst == this) Inst = nullptr;
+}
+
+void UI_Common::ShowFloatHint(const std::string& text) {
+  engine::Node* hint = node().Find("FloatHint");
+  if (!hint) return;
+  hint->SetActive(true);
+  TransformUtil::PlayerAllTweener(hint->child(0));
+  TransformUtil::SetLabel(hint->Find("Pivot/Label"), text);
+}
+
+void UI_Common::ShowFloatHint(std::uint16_t sid) { ShowFloatHint(DataTableManager::GetTableString(sid)); }
+
+void UI_Common::ShowPriceHint(const std::string& str, int to) {
+  engine::Node* hint = node().Find("PriceHint");
+  if (!hint) return;
+  TransformUtil::SetLabel(hint->Find("Pivot/Label"), static_cast<std::uint16_t>(str::kHitCaption));
+  engine::Node* pivot = hint->Find("Pivot");
+  auto* pop = pivot ? pivot->GetComponent<engine::tween::TweenScale>() : nullptr;
+  if (pop) pop->delay = 0;
+  hint->SetActive(true);
+  if (auto* first = FirstTween(pivot)) {
+    first->ResetToBeginning();
+    first->PlayForward();
+  }
+  TransformUtil::SetLabel(hint->Find("Pivot/Counter"), str);
+  TransformUtil::SetLabel(hint->Find("Pivot/Counter2"), "0");
+  auto* counter = TransformUtil::FindChildComponent<TweenCount>(hint, "Pivot/Counter2");
+  if (!counter) return;
+  counter->from = 0;
+  counter->delay = 0.5F;
+  counter->to = static_cast<float>(to);
+  counter->ResetToBeginning();
+  counter->PlayForward();
+  counter->AddOnFinished(engine::ui::Callback(this, &UI_Common::AfterCounting), /*one_shot=*/true);
+}
+
+void UI_Common::AfterCounting() {
+  engine::Node* pivot = node().Find("PriceHint/Pivot");
+  auto* pop = pivot ? pivot->GetComponent<engine::tween::TweenScale>() : nullptr;
+  if (!pop) {
+    DisableCounting();
+    return;
+  }
+  pop->delay = 1.0F;
+  pop->PlayReverse();
+  pop->AddOnFinished(engine::ui::Callback(this, &UI_Common::DisableCounting), /*one_shot=*/true);
+}
+
+void UI_Common::DisableCounting() { TransformUtil::SetActive(node().Find("PriceHint"), false); }
+
+void UI_Common::ShowBigPriceHint(const std::string& str, int to) {
+  engine::Node* hint = node().Find("BigPrice");
+  if (!hint) return;
+  hint->SetActive(true);
+  if (auto* first = FirstTween(hint->Find("Pivot/Pic"))) {
+    first->ResetToBeginning();
+    first->PlayForward();
+  }
+  TransformUtil::SetLabel(hint->Find("Pivot/Counter"), str);
+  TransformUtil::SetLabel(hint->Find("Pivot/Counter2"), "0");
+  TransformUtil::SetLabel(hint->Find("Pivot/Label"), static_cast<std::uint16_t>(str::kBigWinCaption));
+  auto* counter = TransformUtil::FindChildComponent<TweenCount>(hint, "Pivot/Counter2");
+  if (!counter) return;
+  counter->to = static_cast<float>(to);
+  counter->from = 0;
+  counter->duration = to <= 10 ? 0.5F : 2.0F;
+  counter->ResetToBeginning();
+  counter->PlayForward();
+  counter->AddOnFinished(engine::ui::Callback(this, &UI_Common::OnBPCounterOver), /*one_shot=*/true);
+}
+
+void UI_Common::OnBPCounterOver() {
+  // Only now may a tap close it: not while it is still counting.
+  if (auto* back = TransformUtil::FindChildComponent<engine::ui::Button>(node().Find("BigPrice"), "Pivot/Back"))
+    back->onClick.Add(engine::ui::Callback(this, &UI_Common::CloseBigPriceHint), /*one_shot=*/true);
+}
+
+void UI_Common::CloseBigPriceHint() { TransformUtil::SetActive(node().Find("BigPrice"), false); }
+
+void UI_Common::ShowConfirmWindow(const std::string& content, SimpleDel yes, SimpleDel no) {
+  OnconfirmYes = std::move(yes);
+  OnconfirmNo = std::move(no);
+  TransformUtil::SetActive(node().Find("ConfirmWindow"), true);
+  TransformUtil::SetLabel(node().Find("ConfirmWindow/Pivot/Label"), content);
+  TransformUtil::SetLabel(node().Find("ConfirmWindow/Pivot/Yes/Label"), static_cast<std::uint16_t>(str::kYes));
+  TransformUtil::SetLabel(node().Find("ConfirmWindow/Pivot/No/Label"), static_cast<std::uint16_t>(str::kNo));
+}
+
+void UI_Common::ClickYes() {
+  if (OnconfirmYes) {
+    // Run a copy: the callback may ask again, which replaces the stored one
+    // while it runs. The window closes after it, the new question with it.
+    const SimpleDel yes = OnconfirmYes;
+    yes();
+    OnconfirmYes = nullptr;
+  }
+  TransformUtil::SetActive(node().Find("ConfirmWindow"), false);
+}
+
+void UI_Common::ClickNo() {
+  TransformUtil::SetActive(node().Find("ConfirmWindow"), false);
+  if (OnconfirmNo) {
+    const SimpleDel no = OnconfirmNo;
+    no();
+    OnconfirmNo = nullptr;
+  }
+}
+
+void UI_Common::ShowGetItemHint(const std::string& content, const std::string& icon, int value) {
+  engine::Node* hint = node().Find("GetItemHint");
+  if (!hint) return;
+  hint->SetActive(true);
+  TransformUtil::SetLabel(hint->Find("Pivot/Counter"), "x" + std::to_string(value));
+  engine::Node* pic = hint->Find("Pivot/Pic");
+  if (auto* first = FirstTween(pic)) {
+    first->ResetToBeginning();
+    first->PlayForward();
+  }
+  if (pic)
+    if (auto* sprite = pic->GetComponent<engine::ui::Sprite>()) sprite->set_sprite_name(icon);
+  TransformUtil::SetLabel(hint->Find("Pivot/Label"), content);
+}
+
+void UI_Common::DisableSelf(engine::Node* target) { TransformUtil::SetActive(target, false); }
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+// The overlay that every screen uses for feedback: floating hints, the payout
+// counters, the confirm window and the got-item popup.
+#include "engine/scenedata/component_table.h"
+#include <functional>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/object.h"
+#include "engine/tween/tweens.h"
+
+namespace game {
+
+class UI_Offline;
+class HowToPlay;
+
+class UI_Common final : public engine::Component {
+  MARBLE_COMPONENT(UI_Common)
+
+ public:
+  using SimpleDel = std::function<void()>;
+
+  static inline UI_Common* Inst = nullptr;
+
+  engine::Ref<engine::tween::TweenScale> GlobalTweenScale;
+  SimpleDel OnconfirmYes;
+  SimpleDel OnconfirmNo;
+  engine::Ref<engine::Component> _offline;
+  engine::Ref<engine::Component> howToPlay;
+
+  void ShowFloatHint(const std::string& text);
+  void ShowFloatHint(std::uint16_t sid);
+  void ShowPriceHint(const std::string& str, int to);
+  void AfterCounting();
+  void DisableCounting();
+  void ShowBigPriceHint(const std::string& str, int to);
+  void OnBPCounterOver();
+  void CloseBigPriceHint();
+  void ShowConfirmWindow(const std::string& content, SimpleDel yes, SimpleDel no);
+  void ClickYes();
+  void ClickNo();
+  void ShowGetItemHint(const std::string& content, const std::string& icon, int value);
+  void DisableSelf(engine::Node* node);
+
+  void OnCreate() override;
+  void OnDestroy() override;
+};
+
+MARBLE_SCENE_COMPONENT(UI_Common, (GlobalTweenScale), (ClickYes, ClickNo, DisableSelf))
+
+}  // namespace game
