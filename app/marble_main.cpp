@@ -29,6 +29,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/time.h"
+#include "game/app/autoplay.h"
 #include "game/app/game_setup.h"
 #include "game/services/debug_log.h"
 #include "game/services/fps_display.h"
@@ -42,6 +43,8 @@ struct WindowSize {
 };
 
 struct Options {
+  std::int64_t autoplay = 0;       // bets for the self-playing bot; 0 = a player plays
+  std::optional<std::int32_t> stage;
   bool headless = false;
   int frames = -1;  // run until the window closes
   std::optional<std::uint64_t> seed;
@@ -229,6 +232,11 @@ int main(int argc, char** argv) {
                  "Drive the input from a script file; the run ends when the script does (then --screenshot)");
   cli.add_option("--sprite-dir", options.sprite_dir,
                  "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then <build>/generated)");
+  cli.add_option("--autoplay", options.autoplay,
+                 "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")
+      ->check(CLI::PositiveNumber)
+      ->needs(headless);
+  cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   CLI11_PARSE(cli, argc, argv);
 
@@ -296,7 +304,16 @@ int main(int argc, char** argv) {
       engine::log::Info(fmt::format("input from the script {}", options.script));
     }
 
-    if (options.headless) {
+    if (options.autoplay > 0) {
+      game::AutoplayOptions play;
+      play.bets = options.autoplay;
+      play.stage = options.stage;
+      play.seed = options.seed.value_or(1);
+      const game::AutoplayReport report = game::RunAutoplay(engine, play);
+      std::printf("%s\n", report.Summary().c_str());
+      engine::log::Info(report.Summary());
+      if (!options.screenshot.empty()) shots.Take(options.screenshot);
+    } else if (options.headless) {
       code = RunHeadless(engine, options, script.get(), shots);
     } else {
       shots.UseWindowSession();

@@ -1,0 +1,229 @@
+#include "game/app/autoplay.h"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "engine/input/script_driver.h"
+#include "engine/log/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/random/random.h"
+#include "engine/time/time.h"
+#include "engine/ui/ui_units.h"
+#include "game/core/game_main.h"
+#include "game/core/machine/stage_effects.h"
+#include "game/core/ui_main.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kStart = "Game/UIRoot/Main/Start/Start";
+constexpr const char* kInsert = "Game/UIRoot/Main/GamePanel/InsertPoint";
+constexpr const char* kStop = "Game/UIRoot/Main/GamePanel/Stop";
+constexpr const char* kClose = "Game/UIRoot/Main/GamePanel/Close";
+constexpr const char* kYes = "Game/UIRoot/Common/ConfirmWindow/Pivot/Yes";
+constexpr const char* kBigBack = "Game/UIRoot/Common/BigPrice/Pivot/Back";
+constexpr const char* kItemBack = "Game/UIRoot/Common/GetItemHint/Pivot/Back";
+constexpr float kFullPullPixels = 0.2F * engine::ui::kPixelsPerUnit;  // the plunger's cap, in design pixels
+
+// What the bot is waiting for.
+enum class Phase { Decide, Flying };
+
+struct Totals {
+  std::int64_t coin_count = 0, ticket = 0, p0 = 0;
+  std::array<std::int64_t, 11> hits{};
+};
+
+Totals Read(const PlayerSaveData& s) {
+  Totals t;
+  t.coin_count = s.Record_CoinCount;
+  t.ticket = s.Record_Ticket;
+  t.p0 = s.Record_P0;
+  t.hits[2] = s.Record_P2;
+  t.hits[4] = s.Record_P4;
+  t.hits[6] = s.Record_P6;
+  t.hits[8] = s.Record_P8;
+  t.hits[10] = s.Record_P10;
+  return t;
+}
+
+bool Active(engine::Scene& scene, const char* path) {
+  const engine::Node* node = scene.Find(path);
+  return node && node->ActiveInHierarchy();
+}
+
+class Bot {
+ public:
+  Bot(engine::Engine& engine, const AutoplayOptions& options, AutoplayReport& report)
+      : engine_(engine), options_(options), report_(report), driver_(engine.scene()),
+        random_(options.seed ^ 0x6D61726268ULL) {
+    engine_.AddSystem(engine::Phase::EndOfFrame, &driver_);
+  }
+  ~Bot() { engine_.RemoveSystem(&driver_); }
+  Bot(const Bot&) = delete;
+  Bot& operator=(const Bot&) = delete;
+
+  // One decision before a tick; false once the run is over.
+  bool Step() {
+    UI_Main* main = UI_Main::Inst;
+    if (!main || !GameMain::saveData) return true;  // the screen starts on the first ticks
+    if (report_.bets >= options_.bets) return false;
+    if (!driver_.done()) return true;
+    engine::Scene& scene = engine_.scene();
+
+    // Popups first: they would swallow the taps below.
+    if (Active(scene, "Game/UIRoot/Common/ConfirmWindow")) return Tap(kYes), true;
+    if (Active(scene, "Game/UIRoot/Common/GetItemHint")) {
+      ++report_.bonus_targets;
+      return Tap(kItemBack), true;
+    }
+    if (Active(scene, "Game/UIRoot/Common/BigPrice")) {
+      driver_.Wait(20);  // it closes on the first tap after it has counted
+      return Tap(kBigBack), true;
+    }
+
+    if (phase_ == Phase::Flying) return Fly(*main), true;
+
+    PlayerSaveData& save = *GameMain::saveData;
+    if (Active(scene, kStart)) {
+      const std::int32_t cost = main->stageEffects ? main->stageEffects->RoundCost() : 10;
+      if (save.Money < cost) {
+        save.Money += 100;  // the bot's purse: the economy is measured per round, not per coin
+        report_.coins_refilled += 100;
+        main->UpdateAllPoints();
+      }
+      report_.coins_spent += cost;
+      ++report_.rounds;
+      Tap(kStart);
+      driver_.Wait(5);
+      return true;
+    }
+    if (main->passPoint == 0) {
+      // Cash out now and then, more often on a fat balance.
+      const double close_chance = main->curPoint > 30 ? 0.25 : 0.06;
+      if (main->curPoint > 0 && random_.Value01() < close_chance) {
+        Tap(kClose);
+        driver_.Wait(3);
+        return true;
+      }
+      const int most = std::min(3, main->curPoint);
+      const int bet = most > 0 ? random_.Range(1, most + 1) : 0;
+      for (int i = 0; i < bet; ++i) Tap(kInsert);
+      driver_.Wait(random_.Range(2, 40));  // the lamps spin a while
+      Tap(kStop);
+      driver_.Wait(2);
+      before_ = Read(save);
+      balance_before_ = main->curPoint;
+      Launch(*main);
+      return true;
+    }
+    return true;
+  }
+
+ private:
+  void Tap(const char* path) { driver_.Tap(path); }
+
+  bool BallResting(const UI_Main& main) const {
+    const engine::Node* ball = main._ball.get();
+    const engine::Node* shoot = main._shootPoint.get();
+    const engine::physics::Rigidbody* body = main._ballRig.get();
+    if (!ball || !shoot || !body) return false;
+    return (ball->world_position() - shoot->world_position()).Length() < UI_Main::kLaunchTolerance &&
+           body->velocity().Length() < 0.05F;
+  }
+
+  void Launch(const UI_Main& main) {
+    const engine::Node* knob = main._joyStick ? main._joyStick->_button.get() : nullptr;
+    if (!knob) return;
+    const engine::Vec2 from = engine::ui::WorldToScreen(knob->world_position());
+    const float pull = kFullPullPixels * random_.Range(0.55F, 1.0F);
+    driver_.Drag(0, from, {from.x, from.y + pull}, random_.Range(8, 24));
+    driver_.Wait(3);
+    phase_ = Phase::Flying;
+    launched_at_ = engine::Time::Now();
+    ++report_.launches;
+  }
+
+  void Fly(UI_Main& main) {
+    PlayerSaveData& save = *GameMain::saveData;
+    if (main.passPoint == 0) {
+      // The bet ended in a lamp target: paid or counted as a miss.
+      const Totals after = Read(save);
+      ++report_.bets;
+      report_.misses += after.p0 - before_.p0;
+      for (std::size_t r = 0; r < after.hits.size(); ++r) report_.hits_by_rate[r] += after.hits[r] - before_.hits[r];
+      report_.points_paid += std::max(0, main.curPoint - balance_before_);
+      phase_ = Phase::Decide;
+      return;
+    }
+    if (engine::Time::Now() - launched_at_ > options_.ball_timeout_seconds) {
+      ++report_.stuck_balls;
+      engine::log::Warning(fmt::format("autoplay: the ball did not end its bet within {} s; back to the lane",
+                                       options_.ball_timeout_seconds));
+      if (engine::Node* ball = main._ball.get()) ball->set_local_position(UI_Main::kBallReset);
+      if (auto* body = main._ballRig.get()) body->set_velocity({0, 0});
+      driver_.Wait(30);
+      Launch(main);
+      return;
+    }
+    // Too weak a pull brings the ball back down the lane: pull again.
+    if (BallResting(main) && engine::Time::Now() - launched_at_ > 0.5) Launch(main);
+  }
+
+  engine::Engine& engine_;
+  const AutoplayOptions& options_;
+  AutoplayReport& report_;
+  engine::input::ScriptDriver driver_;
+  engine::random::Random random_;
+  Phase phase_ = Phase::Decide;
+  Totals before_;
+  std::int32_t balance_before_ = 0;
+  double launched_at_ = 0;
+};
+
+}  // namespace
+
+std::string AutoplayReport::Summary() const {
+  std::string hits;
+  for (int r : {10, 8, 6, 4, 2}) hits += fmt::format(" x{}:{}", r, hits_by_rate[static_cast<std::size_t>(r)]);
+  return fmt::format(
+      "autoplay stage {}: {} rounds, {} bets ({} launches)\n"
+      "  hits{}  misses:{}\n"
+      "  points bet {}, paid {}, paid per point bet {:.3f}\n"
+      "  bets per round {:.1f}, tickets won {} ({:.1f} per round), bonus targets {}\n"
+      "  coins spent {}, refilled {}\n"
+      "  balls that did not end within 30 s: {}\n"
+      "  {} ticks in {:.1f} s: {:.0f} bets per second, {:.0f} ticks per second",
+      stage, rounds, bets, launches, hits, misses, points_bet, points_paid, PaidPerPointBet(), BetsPerRound(),
+      tickets, TicketsPerRound(), bonus_targets, coins_spent, coins_refilled, stuck_balls, ticks, seconds,
+      seconds > 0 ? static_cast<double>(bets) / seconds : 0.0, seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0);
+}
+
+AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& options) {
+  AutoplayReport report;
+  const auto started = std::chrono::steady_clock::now();
+  engine.Tick();  // the main screen starts and builds its stage
+  UI_Main* main = UI_Main::Inst;
+  if (main && GameMain::saveData && options.stage) {
+    GameMain::saveData->CurrentStage = *options.stage;
+    main->ReloadStage();
+  }
+  const Totals start = GameMain::saveData ? Read(*GameMain::saveData) : Totals{};
+  {
+    Bot bot(engine, options, report);
+    while (!engine.quit_requested() && bot.Step()) {
+      engine.Tick();
+      ++report.ticks;
+    }
+  }
+  if (GameMain::saveData) {
+    const Totals end = Read(*GameMain::saveData);
+    report.points_bet = end.coin_count - start.coin_count;
+    report.tickets = end.ticket - start.ticket;
+    report.stage = GameMain::saveData->CurrentStage;
+  }
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return report;
+}
+
+}  // namespace game
