@@ -112,9 +112,8 @@ class Bot {
       driver_.Wait(random_.Range(2, 40));  // the lamps spin a while
       Tap(kStop);
       driver_.Wait(2);
-      before_ = Read(save);
-      balance_before_ = main->curPoint;
       Launch(*main);
+      counting_from_launch_ = true;
       return true;
     }
     return true;
@@ -146,6 +145,12 @@ class Bot {
 
   void Fly(UI_Main& main) {
     PlayerSaveData& save = *GameMain::saveData;
+    if (counting_from_launch_) {
+      // The taps have played by now: the balance is what is left after the bet.
+      counting_from_launch_ = false;
+      before_ = Read(save);
+      balance_before_ = main.curPoint;
+    }
     if (main.passPoint == 0) {
       // The bet ended in a lamp target: paid or counted as a miss.
       const Totals after = Read(save);
@@ -158,8 +163,11 @@ class Bot {
     }
     if (engine::Time::Now() - launched_at_ > options_.ball_timeout_seconds) {
       ++report_.stuck_balls;
-      engine::log::Warning(fmt::format("autoplay: the ball did not end its bet within {} s; back to the lane",
-                                       options_.ball_timeout_seconds));
+      const engine::Node* ball = main._ball.get();
+      const engine::Vec3 at = ball ? ball->local_position() : engine::Vec3{};
+      engine::log::Warning(fmt::format("autoplay: the ball did not end its bet within {} s (it is at {:.0f}, {:.0f} "
+                                       "on the board); back to the lane",
+                                       options_.ball_timeout_seconds, at.x, at.y));
       if (engine::Node* ball = main._ball.get()) ball->set_local_position(UI_Main::kBallReset);
       if (auto* body = main._ballRig.get()) body->set_velocity({0, 0});
       driver_.Wait(30);
@@ -179,6 +187,7 @@ class Bot {
   Totals before_;
   std::int32_t balance_before_ = 0;
   double launched_at_ = 0;
+  bool counting_from_launch_ = false;
 };
 
 }  // namespace

@@ -35,7 +35,9 @@ SHOOT = (-509.0, -339.0)
 BALL_RADIUS = 14.0
 PIN_RADIUS = 6.0
 LAMP_COUNT = 10
-LAMP_LEFT, LAMP_RIGHT = -462.0, 530.0
+# The lamp row spans wall to wall: a slot narrower than the ball beside a wall
+# would be a pocket the ball could rest in.
+LAMP_LEFT, LAMP_RIGHT = LANE_RIGHT, RIGHT
 LAMP_Y = -196.0
 DIVIDER_BOTTOM, DIVIDER_TOP = -226.0, -168.0
 FLOOR_RIGHT_Y = -282.0   # floor height at the right wall
@@ -142,7 +144,7 @@ def machine_walls():
     # Lamp dividers: thin posts that end well above the floor, so the ball
     # rolls on underneath them.
     width = (LAMP_RIGHT - LAMP_LEFT) / LAMP_COUNT
-    for i in range(LAMP_COUNT + 1):
+    for i in range(1, LAMP_COUNT):  # the lane wall and the right wall are the outer dividers
         x = LAMP_LEFT + width * i
         walls.append(node(f"Divider{i}", [chain([(x, DIVIDER_BOTTOM), (x, DIVIDER_TOP)])],
                           children=[node("Cap", [sprite("pin", 16, 16, 6)], position=(x, DIVIDER_TOP))]))
@@ -209,11 +211,13 @@ def plunger():
 
 def special_bonus():
     return node("SpecialBonus", [
-        {"type": "CircleCollider", "isTrigger": True, "radius": 42},
+        # Small on purpose: its prizes (up to 98 tickets) dwarf a round's, so it
+        # should be a lucky catch, not a sure thing.
+        {"type": "CircleCollider", "isTrigger": True, "radius": 26},
         {"type": "SpecialBonus"},
     ], children=[
-        node("Glow", [sprite("glow", 120, 120, 7, color="#FFF3A0C0")]),
-        node("Sprite", [sprite("icon_0", 86, 86, 8)]),
+        node("Glow", [sprite("glow", 90, 90, 7, color="#FFF3A0C0")]),
+        node("Sprite", [sprite("icon_0", 60, 60, 8)]),
     ], position=(0, 200))
 
 
