@@ -1,5 +1,7 @@
 #include "engine/reflect/text_values.h"
 
+#include "engine/text/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -109,24 +111,6 @@ std::string JsonFloatText(F value) {
   if (text.find_first_of(".e") == std::string::npos && std::fabs(static_cast<double>(value)) >= 1e15)
     text = ShortestText(value, std::chars_format::scientific);
   return WithPointBeforeExponent(std::move(text));
-}
-
-void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -316,12 +300,12 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     const char16_t unit = text[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      AppendCodePoint(out, cp);
+      text::AppendUtf8(out, cp);
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       out += kReplacement;
     } else {
-      AppendCodePoint(out, unit);
+      text::AppendUtf8(out, unit);
     }
   }
   return out;

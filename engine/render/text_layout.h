@@ -11,7 +11,12 @@
 
 #include "engine/render/draw_list.h"
 
+#include "engine/text/utf8.h"
+
 namespace engine::render {
+
+using text::AppendUtf8;
+using text::DecodeUtf8;
 
 class TextMeasurer {
  public:
@@ -44,8 +49,6 @@ struct TextLayout {
 TextLayout LayoutText(const std::vector<TextPiece>& pieces, float wrap_width, TextMeasurer& measurer);
 
 // Decodes UTF-8; an ill-formed byte becomes U+FFFD and decoding goes on.
-std::u32string DecodeUtf8(std::string_view utf8);
-void AppendUtf8(std::string& out, char32_t cp);
 
 // Characters between which a line may break on either side (ideographs,
 // kana, hangul, full-width forms).
