@@ -6,9 +6,12 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/text/locale.h"
 #include "engine/time/time.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_units.h"
 #include "game/core/save_load_data.h"
 #include "game/core/sound_manager.h"
 #include "game/data/data_table_manager.h"
@@ -111,6 +114,14 @@ engine::Node* GameMain::LoadUIPanel(const std::string& name) {
   UIInst[name] = &panel;
   panel.SetActive(true);
   return &panel;
+}
+
+engine::Vec3 GameMain::GetUICamClickPos() {
+  const engine::Vec2 screen = engine::Input::PointerPosition();
+  // Without a live UI camera (a scene being torn down) the fixed screen-to-world
+  // rule is what the camera would answer.
+  if (const engine::ui::UICamera* camera = engine::ui::UICamera::Current()) return camera->ScreenToWorldPoint(screen);
+  return engine::ui::ScreenToWorld(screen);
 }
 
 }  // namespace game

@@ -46,6 +46,9 @@ class GameMain final : public engine::Component {
   static std::string Save();
   // The menu panel `name`, made from its template under _UIRoot on first use.
   engine::Node* LoadUIPanel(const std::string& name);
+  // Where the pointer (the latest finger) is, in world units, as the UI
+  // camera sees it (depth 0).
+  static engine::Vec3 GetUICamClickPos();
 
   bool OwnsDoll(std::uint16_t id) const;
   const DollSave* FindDoll(std::uint16_t id) const;

@@ -208,4 +208,16 @@ engine::Vec3 CommonFunction::TransformPointFromParentAToParentB(engine::Vec3 poi
   return point;
 }
 
+void CommonFunction::CommonPlayTweener(engine::tween::Tween* tween) {
+  if (!tween) return;
+  // "The beginning" is the end of a tween last played in reverse: turn it
+  // forward first (Toggle at factor 0 turns it forward without a step).
+  if (tween->direction() == engine::tween::Tween::Direction::Reverse) {
+    tween->set_tweenFactor(0);
+    tween->Toggle();
+  }
+  tween->ResetToBeginning();
+  tween->PlayForward();
+}
+
 }  // namespace game

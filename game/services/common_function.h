@@ -1,7 +1,7 @@
 #pragma once
 // Small stateless helpers shared by the whole game: scene-tree searches,
 // enumeration annotations, log wrappers, text and number helpers, shuffles,
-// a sort, XOR and the DES text helpers, and node-space conversion.
+// a sort, XOR and the DES text helpers, node-space conversion and grid filling.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -23,6 +23,9 @@
 #include "engine/random/random.h"
 #include "engine/reflect/enum_annotations.h"
 #include "engine/scene/node.h"
+#include "engine/scenedata/clone_remap.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/grid.h"
 
 namespace game {
 
@@ -167,6 +170,23 @@ class CommonFunction {
   static engine::Vec3 TransformPointFromParentAToParentB(engine::Vec3 point, const engine::Node* nodeA,
                                                          const engine::Node* nodeB);
 
+  // ---- Widgets.
+
+  // Grows `_items` to `size` entries: each missing one is a copy of the
+  // grid's first child (the template row, which is itself the first entry),
+  // added as the grid's last child, and its T goes to the end of `_items`.
+  // Copies have their references pointed into themselves before any of their
+  // creation hooks run. A list already that long or longer is left as it is;
+  // nothing is removed or hidden and the grid is not laid out again (callers
+  // Reposition when they need it). `Item` is T* or engine::Ref<T>. A missing
+  // grid, a grid without children or a row without a T stops the filling
+  // with an error in the log.
+  template <class T, class Item>
+  static void CommonInitSize(int size, std::vector<Item>& _items, engine::ui::Grid* _grid);
+  // Restarts `tween` from its start, playing forward, whichever way it ran
+  // last (a tween last played in reverse would otherwise "reset" to its end).
+  static void CommonPlayTweener(engine::tween::Tween* tween);
+
  private:
   static void WriteFormatted(engine::log::Severity severity, std::string_view format, fmt::format_args args);
   static std::string DemangledTypeName(const std::type_info& type);
@@ -271,6 +291,31 @@ std::string CommonFunction::GetName(std::string_view originalName) {
     return fmt::format("{}Object", T::kTypeName);
   } else {
     return fmt::format("{}Object", AfterLastScope(DemangledTypeName(typeid(T))));
+  }
+}
+
+template <class T, class Item>
+void CommonFunction::CommonInitSize(int size, std::vector<Item>& _items, engine::ui::Grid* _grid) {
+  if (size < 0 || _items.size() >= static_cast<std::size_t>(size)) return;
+  if (!_grid) {
+    DebugErrorFormat("CommonInitSize<{0}>: no grid to fill", T::kTypeName);
+    return;
+  }
+  engine::Node& grid = _grid->node();
+  const engine::Node* row = grid.child(0);
+  if (!row) {
+    DebugErrorFormat("CommonInitSize<{0}>: the grid \"{1}\" has no template row", T::kTypeName, grid.name());
+    return;
+  }
+  while (_items.size() < static_cast<std::size_t>(size)) {
+    engine::Node& copy = engine::scenedata::Instantiate(grid.scene(), *row, grid);
+    T* item = copy.GetComponent<T>();
+    if (!item) {
+      DebugErrorFormat("CommonInitSize<{0}>: the row \"{1}\" has no {0}", T::kTypeName, row->name());
+      grid.scene().Destroy(copy);
+      return;
+    }
+    _items.push_back(Item(item));
   }
 }
 

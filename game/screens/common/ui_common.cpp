@@ -9,6 +9,7 @@
 #include "game/data/string_ids.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/framework/transform_util.h"
+#include "game/services/common_function.h"
 
 namespace game {
 namespace {
@@ -45,12 +46,14 @@ void UI_Common::ShowPriceHint(const std::string& str, int to) {
   TransformUtil::SetLabel(hint->Find("Pivot/Label"), static_cast<std::uint16_t>(str::kHitCaption));
   engine::Node* pivot = hint->Find("Pivot");
   auto* pop = pivot ? pivot->GetComponent<engine::tween::TweenScale>() : nullptr;
-  if (pop) pop->delay = 0;
-  hint->SetActive(true);
-  if (auto* first = FirstTween(pivot)) {
-    first->ResetToBeginning();
-    first->PlayForward();
+  if (pop) {
+    pop->delay = 0;
+    // A hint shown again during the last one's pause or shrink: that one's
+    // close must not end this one.
+    pop->RemoveOnFinished(engine::ui::Callback(this, &UI_Common::DisableCounting));
   }
+  hint->SetActive(true);
+  CommonFunction::CommonPlayTweener(FirstTween(pivot));
   TransformUtil::SetLabel(hint->Find("Pivot/Counter"), str);
   TransformUtil::SetLabel(hint->Find("Pivot/Counter2"), "0");
   auto* counter = TransformUtil::FindChildComponent<TweenCount>(hint, "Pivot/Counter2");
@@ -81,13 +84,13 @@ void UI_Common::ShowBigPriceHint(const std::string& str, int to) {
   engine::Node* hint = node().Find("BigPrice");
   if (!hint) return;
   hint->SetActive(true);
-  if (auto* first = FirstTween(hint->Find("Pivot/Pic"))) {
-    first->ResetToBeginning();
-    first->PlayForward();
-  }
+  CommonFunction::CommonPlayTweener(FirstTween(hint->Find("Pivot/Pic")));
   TransformUtil::SetLabel(hint->Find("Pivot/Counter"), str);
   TransformUtil::SetLabel(hint->Find("Pivot/Counter2"), "0");
   TransformUtil::SetLabel(hint->Find("Pivot/Label"), static_cast<std::uint16_t>(str::kBigWinCaption));
+  // A close left armed by an earlier hint would let a tap end this one while it counts.
+  if (auto* back = TransformUtil::FindChildComponent<engine::ui::Button>(hint, "Pivot/Back"))
+    back->onClick.Remove(engine::ui::Callback(this, &UI_Common::CloseBigPriceHint));
   auto* counter = TransformUtil::FindChildComponent<TweenCount>(hint, "Pivot/Counter2");
   if (!counter) return;
   counter->to = static_cast<float>(to);
@@ -129,9 +132,11 @@ void UI_Common::ClickYes() {
 void UI_Common::ClickNo() {
   TransformUtil::SetActive(node().Find("ConfirmWindow"), false);
   if (OnconfirmNo) {
-    const SimpleDel no = OnconfirmNo;
-    no();
+    // Taken out before it runs: a callback that asks again stores the new
+    // question's callbacks, and those must survive this answer.
+    const SimpleDel no = std::move(OnconfirmNo);
     OnconfirmNo = nullptr;
+    no();
   }
 }
 
@@ -141,10 +146,7 @@ void UI_Common::ShowGetItemHint(const std::string& content, const std::string& i
   hint->SetActive(true);
   TransformUtil::SetLabel(hint->Find("Pivot/Counter"), "x" + std::to_string(value));
   engine::Node* pic = hint->Find("Pivot/Pic");
-  if (auto* first = FirstTween(pic)) {
-    first->ResetToBeginning();
-    first->PlayForward();
-  }
+  CommonFunction::CommonPlayTweener(FirstTween(pic));
   if (pic)
     if (auto* sprite = pic->GetComponent<engine::ui::Sprite>()) sprite->set_sprite_name(icon);
   TransformUtil::SetLabel(hint->Find("Pivot/Label"), content);

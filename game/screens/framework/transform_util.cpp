@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "game/data/data_table_manager.h"
 #include "game/screens/common/ui_common.h"
+#include "game/services/common_function.h"
 
 namespace game {
 
@@ -16,28 +17,21 @@ void TransformUtil::HideAllChilds(engine::Node* t) {
 
 void TransformUtil::PlayerTweener(engine::Node* t) {
   if (!t) return;
-  if (auto* tween = t->GetComponent<engine::tween::Tween>()) {
-    tween->ResetToBeginning();
-    tween->PlayForward();
-  }
+  CommonFunction::CommonPlayTweener(t->GetComponent<engine::tween::Tween>());
 }
 
 void TransformUtil::PlayerTweener(engine::Node* t, std::function<void()> onfinish) {
   if (!t) return;
   if (auto* tween = t->GetComponent<engine::tween::Tween>()) {
     tween->AddOnFinished(engine::ui::Callback::Function(std::move(onfinish)), /*one_shot=*/true);
-    tween->ResetToBeginning();
-    tween->PlayForward();
+    CommonFunction::CommonPlayTweener(tween);
   }
 }
 
 void TransformUtil::PlayerAllTweener(engine::Node* t) {
   if (!t) return;
   for (const auto& component : t->components()) {
-    if (auto* tween = dynamic_cast<engine::tween::Tween*>(component.get())) {
-      tween->ResetToBeginning();
-      tween->PlayForward();
-    }
+    if (auto* tween = dynamic_cast<engine::tween::Tween*>(component.get())) CommonFunction::CommonPlayTweener(tween);
   }
 }
 
@@ -45,10 +39,16 @@ void TransformUtil::PlayerTweenScale(engine::Node* t) {
   if (!t) return;
   auto* tween = t->GetComponent<engine::tween::TweenScale>();
   if (!tween) tween = &t->AddComponent<engine::tween::TweenScale>();
+  // Only the shape of the pulse is the template's: its start and end scale,
+  // its length and its curve. The delay (and the rest) stay this tween's.
   if (UI_Common::Inst)
-    if (auto* pulse = UI_Common::Inst->GlobalTweenScale.get()) tween->CopyPulseFrom(*pulse);
-  tween->ResetToBeginning();
-  tween->PlayForward();
+    if (const auto* pulse = UI_Common::Inst->GlobalTweenScale.get()) {
+      tween->from = pulse->from;
+      tween->to = pulse->to;
+      tween->duration = pulse->duration;
+      tween->animationCurve = pulse->animationCurve;
+    }
+  CommonFunction::CommonPlayTweener(tween);
 }
 
 void TransformUtil::SetLabel(engine::Node* t, std::string_view text) {
