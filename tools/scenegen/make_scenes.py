@@ -334,6 +334,9 @@ def main_screen():
     ])
 
 
+INK = "#2A1B47"  # the art's dark text colour, for text on the cream windows
+
+
 def overlay():
     C = "UIRoot/Common"
     dim = lambda depth: node("Dim", [sprite("panel_cell", 720, 1280, depth, color="#00000099"), button()])
@@ -353,10 +356,12 @@ def overlay():
                         "duration": 0.25, "method": "EaseOut"}], children=[
             node("Back", [sprite("panel", 420, 230, 190)]),
             node("Label", [label("", 44, 191, 400, 60, color="#FFE36E", outline=True)], position=(0, 60)),
-            node("Counter", [label("", 32, 191, 260, 50, align="Right", outline=True)], position=(-60, -30)),
-            node("Counter2", [label("0", 44, 191, 140, 60, align="Left", color="#7CFF8A", outline=True),
+            # The caption ("4 x 2 = ") ends at x = 30 and the count starts at 44:
+            # the pair stays about centred from "2 x 1 = 2" to "10 x 10 = 100".
+            node("Counter", [label("", 32, 191, 300, 50, align="Right", color=INK)], position=(-120, -30)),
+            node("Counter2", [label("0", 44, 191, 160, 60, align="Left", color="#7CFF8A", outline=True),
                               {"type": "TweenCount", "enabled": False, "uiText": f"{C}/PriceHint/Pivot/Counter2",
-                               "duration": 0.8}], position=(140, -30)),
+                               "duration": 0.8}], position=(124, -30)),
         ]),
     ], position=(0, 260), active=False)
     big = node("BigPrice", [], children=[
@@ -366,17 +371,19 @@ def overlay():
                          {"type": "TweenScale", "enabled": False, "from": [0.3, 0.3, 1], "to": [1, 1, 1],
                           "duration": 0.4, "method": "BounceOut"}], position=(0, 80)),
             node("Label", [label("", 64, 183, 600, 90, color="#FFE36E", outline=True)], position=(0, 190)),
-            node("Counter", [label("", 40, 183, 300, 60, align="Right", outline=True)], position=(-60, 60)),
-            node("Counter2", [label("0", 64, 183, 220, 90, align="Left", color="#7CFF8A", outline=True),
+            # As on the payout hint: the caption ends at x = 30, the count starts at 46.
+            node("Counter", [label("", 40, 183, 320, 60, align="Right", outline=True)], position=(-130, 60)),
+            node("Counter2", [label("0", 64, 183, 260, 90, align="Left", color="#7CFF8A", outline=True),
                               {"type": "TweenCount", "enabled": False, "uiText": f"{C}/BigPrice/Pivot/Counter2",
-                               "duration": 2, "delay": 0.4}], position=(190, 60)),
+                               "duration": 2, "delay": 0.4}], position=(176, 60)),
         ]),
     ], active=False)
     confirm = node("ConfirmWindow", [], children=[
         dim(210),
         node("Pivot", [], children=[
             node("Back", [sprite("panel", 560, 340, 211), button()]),
-            node("Label", [label("", 30, 212, 500, 180)], position=(0, 50)),
+            # Dark on the cream window (an outline smears the Chinese strokes at this size).
+            node("Label", [label("", 30, 212, 500, 180, color=INK)], position=(0, 50)),
             node("Yes", [sprite("button_green", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickYes")])],
                  children=[node("Label", [label("", 30, 214, 190, 60, outline=True)])], position=(-120, -100)),
             node("No", [sprite("button_red", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickNo")])],
@@ -389,9 +396,10 @@ def overlay():
                           button(on_click=[bind(C, "UI_Common", "DisableSelf", f"{C}/GetItemHint")])]),
             node("Pic", [sprite("ticket", 120, 120, 221),
                          {"type": "TweenScale", "enabled": False, "from": [0.2, 0.2, 1], "to": [1, 1, 1],
-                          "duration": 0.3, "method": "BounceOut"}], position=(0, 30)),
-            node("Counter", [label("", 40, 222, 300, 60, color="#7CFF8A", outline=True)], position=(0, -60)),
-            node("Label", [label("", 30, 222, 400, 50, outline=True)], position=(0, 110)),
+                          "duration": 0.3, "method": "BounceOut"}], position=(0, 15)),
+            node("Counter", [label("", 40, 222, 300, 60, color="#7CFF8A", outline=True)], position=(0, -82)),
+            # Clear of the window's frame (its top 30 pixels).
+            node("Label", [label("", 34, 222, 360, 50, color="#FFE36E", outline=True)], position=(0, 94)),
         ]),
     ], position=(0, 100), active=False)
     return node("Common", [{"type": "UI_Common", "GlobalTweenScale": f"{C}/PulseTemplate"}], children=[
