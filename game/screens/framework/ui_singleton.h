@@ -9,6 +9,8 @@
 // handle, so a panel whose node has been destroyed (a test tearing down its
 // scene, a template that failed half way) reads as none and the next Inst()
 // makes a fresh one.
+#include <string>
+
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
@@ -38,9 +40,6 @@ class UISingleton : public engine::Component {
     _instance = made;
     return made;
   }
-  // The panel held now, without making one.
-  static T* Peek() { return _instance.get(); }
-
   virtual void Show() { node().SetActive(true); }
   virtual void Close() { node().SetActive(false); }
 
