@@ -254,11 +254,13 @@ def main_screen():
         shelf_children.append(node(f"Doll{i + 1}", [sprite(f"doll_{i + 1:02d}", 38, 38, 26)],
                                    position=(-332 + col * 39, 22 - row * 44), active=False))
 
+    # Two rows under the board, clear of the plunger's knob on the left and the
+    # round buttons below.
     info = node("Info", [], children=[
         node("Balance", [label("", 30, 40, 240, 44, align="Left", color="#FFE36E", outline=True)],
-             position=(-200, -205)),
-        node("Bet", [label("", 30, 40, 200, 44, align="Left", color="#FFFFFF", outline=True)], position=(20, -205)),
-        node("Rate", [label("", 26, 40, 300, 40, align="Left", color="#9BE7FF", outline=True)], position=(-80, -240)),
+             position=(-60, -196)),
+        node("Bet", [label("", 30, 40, 200, 44, align="Left", color="#FFFFFF", outline=True)], position=(170, -196)),
+        node("Rate", [label("", 26, 40, 300, 40, align="Left", color="#9BE7FF", outline=True)], position=(-10, -230)),
     ])
 
     top = node("Top", [], children=[
@@ -294,7 +296,7 @@ def main_screen():
     ])
 
     game_panel = node("GamePanel", [], children=[
-        round_button("InsertPoint", "button_round_red", -110, -310,
+        round_button("InsertPoint", "button_round_red", -110, -330,
                      [bind(M, "UI_Main", "InsertPoint", f"{M}/GamePanel/InsertPoint")], "Bet",
                      comps=[{"type": "InsertPress"}],
                      children=[node("Ball", [sprite("ball", 40, 40, 33),
@@ -302,12 +304,12 @@ def main_screen():
                                               "to": [0, 90, 0], "duration": 0.35, "method": "EaseOut"},
                                              {"type": "TweenAlpha", "enabled": False, "from": 1, "to": 0,
                                               "duration": 0.35}], active=False)]),
-        round_button("Stop", "button_round_yellow", 60, -310, [bind(M, "UI_Main", "ClickStop")], "Label",
+        round_button("Stop", "button_round_yellow", 60, -330, [bind(M, "UI_Main", "ClickStop")], "Label",
                      comps=[tween_pulse]),
         node("Close", [sprite("button_purple", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "GameClose")])],
-             children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -280)),
+             children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -295)),
         node("Help", [sprite("button_orange", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "ClickHelp")])],
-             children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -360)),
+             children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -375)),
     ])
     # The bet buttons repeat while held: press and release go to InsertPress.
     ins = game_panel["children"][0]["components"][1]
