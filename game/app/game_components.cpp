@@ -6,7 +6,7 @@
 #include "game/core/machine/ball.h"
 #include "game/core/machine/light_manager.h"
 #include "game/core/machine/my_joy_stick.h"
-#include "game/core/machine/special_bonus.h"
+#include "game/core/machine/bonus_target.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"

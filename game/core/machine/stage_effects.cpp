@@ -1,7 +1,7 @@
 #include "game/core/machine/stage_effects.h"
 
 #include "engine/random/random.h"
-#include "game/core/machine/special_bonus.h"
+#include "game/core/machine/bonus_target.h"
 
 namespace game {
 

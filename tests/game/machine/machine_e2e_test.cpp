@@ -146,15 +146,21 @@ TEST_P(MachineEndToEnd, ALaunchedBallEndsTheBetInATargetAndComesBackToTheShootPo
 INSTANTIATE_TEST_SUITE_P(EveryStage, MachineEndToEnd, ::testing::Range(1, 9),
                          [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
-// A ball let go at rest anywhere over the pins, and at the top of the board
-// with a sideways speed, must come back to the shoot point. The barrier is
-// closed as it is after a bet; the ball comes back into the lane under it.
+// A ball let go at rest anywhere over the pins must come back to the shoot
+// point. Among the pins a bet is in play, so the barrier is open (a ball that
+// drops back into the lane from the top falls through to the shoot point);
+// below the pins, over the lamp row, it is let go with the barrier closed, as
+// it is once the ball has ended its bet: the ball rolls back in under it.
 class BoardSurvey : public machine_test::MachineFixture, public ::testing::WithParamInterface<int> {
  protected:
+  struct Drop {
+    Vec2 at;
+    bool barrier_closed;
+  };
   // Clear of the frame's two top arcs (radius 200 about (+-340, 360)) by more than the ball.
-  static bool InsideTheFrame(float x, float y) {
-    if (y <= 360 || std::fabs(x) <= 340) return true;
-    return std::hypot(std::fabs(x) - 340, y - 360) < 200 - 20;
+  static bool InsideTheFrame(Vec2 p) {
+    if (p.y <= 360 || std::fabs(p.x) <= 340) return true;
+    return std::hypot(std::fabs(p.x) - 340, p.y - 360) < 200 - 20;
   }
   testing_support::LogCapture quiet_;
 };
@@ -163,20 +169,24 @@ TEST_P(BoardSurvey, ABallLetGoAnywhereComesBackToTheShootPoint) {
   const int stage = GetParam();
   SeedScope seed(7 + static_cast<std::uint64_t>(stage));
   UseStage(stage);
-  main()._ballWall->SetActive(true);
-  // A grid over the whole field, closer columns beside the walls and a close
-  // row just over the lamp dividers: pockets form next to walls and posts.
-  std::vector<Vec2> drops;
+  // A grid over the whole field, closer columns beside the walls, the top of
+  // the lane's wall, and a close row over the lamp dividers with one drop dead
+  // above each: pockets form next to walls and on posts.
+  std::vector<Drop> drops;
+  const auto f = [](int v) { return static_cast<float>(v); };
   for (int y = -100; y <= 480; y += 58)
-    for (int x = -440; x <= 500; x += 47) drops.push_back({static_cast<float>(x), static_cast<float>(y)});
-  for (int y = -150; y <= 480; y += 20)
-    for (int x : {-466, -458, -448, 500, 512, 524}) drops.push_back({static_cast<float>(x), static_cast<float>(y)});
-  for (int x = -466; x <= 526; x += 12) drops.push_back({static_cast<float>(x), -150});
-  std::erase_if(drops, [](Vec2 p) { return !InsideTheFrame(p.x, p.y); });
+    for (int x = -440; x <= 500; x += 47) drops.push_back({{f(x), f(y)}, false});
+  for (int y = -130; y <= 480; y += 20)
+    for (int x : {-466, -458, -448, 500, 512, 524}) drops.push_back({{f(x), f(y)}, false});
+  drops.push_back({{-478, 380}, false});
+  for (int x = -466; x <= 526; x += 12) drops.push_back({{f(x), -150}, true});
+  for (int i = 1; i < 10; ++i) drops.push_back({{-478.0F + 101.8F * f(i), -150}, true});
+  std::erase_if(drops, [](const Drop& d) { return !InsideTheFrame(d.at); });
 
   std::vector<std::string> stuck;
-  for (const Vec2 p : drops) {
-    main()._ball->set_local_position({p.x, p.y, 0});
+  for (const Drop& d : drops) {
+    main()._ballWall->SetActive(d.barrier_closed);
+    main()._ball->set_local_position({d.at.x, d.at.y, 0});
     main()._ballRig->set_velocity({0, 0});
     bool home = false;
     for (int t = 0; t < 40 * kTicksPerSecond && !home; ++t) {
@@ -185,8 +195,8 @@ TEST_P(BoardSurvey, ABallLetGoAnywhereComesBackToTheShootPoint) {
     }
     if (!home) {
       const Vec3 at = main()._ball->local_position();
-      stuck.push_back(fmt::format("from ({}, {}) it stays at ({:.0f}, {:.0f}), speed {:.3f}", p.x, p.y, at.x, at.y,
-                                  main()._ballRig->velocity().Length()));
+      stuck.push_back(fmt::format("from ({}, {}) it stays at ({:.0f}, {:.0f}), speed {:.3f}", d.at.x, d.at.y, at.x,
+                                  at.y, main()._ballRig->velocity().Length()));
     }
   }
   EXPECT_TRUE(stuck.empty()) << "stage " << stage << ": " << stuck.size() << " of " << drops.size() << " drops:\n"

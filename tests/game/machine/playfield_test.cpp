@@ -14,7 +14,7 @@
 #include "engine/text/number_format.h"
 #include "engine/ui/sprite.h"
 #include "game/core/machine/ball.h"
-#include "game/core/machine/special_bonus.h"
+#include "game/core/machine/bonus_target.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/sound_manager.h"
 #include "tests/game/machine/machine_fixture.h"

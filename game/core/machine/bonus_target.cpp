@@ -1,4 +1,4 @@
-#include "game/core/machine/special_bonus.h"
+#include "game/core/machine/bonus_target.h"
 
 #include "engine/physics/collider.h"
 #include "engine/random/random.h"
