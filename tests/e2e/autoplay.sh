@@ -3,14 +3,7 @@
 # the same seed plays the same game. Usage: autoplay.sh path/to/marble
 set -uo pipefail
 MARBLE="$1"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-pass=0
-fail=0
-check() {
-  local what="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $what"; fail=$((fail + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 
 for stage in 1 2 3 4 5 6 7 8; do
   out="$WORK/stage$stage.txt"

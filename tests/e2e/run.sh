@@ -2,14 +2,7 @@
 # End-to-end checks of the real program, headless. Usage: run.sh path/to/marble
 set -uo pipefail
 MARBLE="$1"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-pass=0
-fail=0
-check() {  # check "what" command...
-  local what="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $what"; fail=$((fail + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 strip_times() { sed -E 's/^[0-9-]+ [0-9:.]+ //' "$1"; }
 
 # A normal headless run exits 0 and leaves its log in the data folder.

@@ -6,14 +6,7 @@
 # flags' failures. Usage: screenshot.sh path/to/marble
 set -uo pipefail
 MARBLE="$1"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-pass=0
-fail=0
-check() {  # check "what" command...
-  local what="$1"; shift
-  if "$@"; then pass=$((pass + 1)); else echo "FAILED: $what"; fail=$((fail + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 # "W H" from a PNG's header, or nothing when the file is not a PNG.
 png_size() {
   [ "$(od -An -tx1 -N8 "$1" | tr -d ' \n')" = "89504e470d0a1a0a" ] || return 1
