@@ -48,7 +48,11 @@ class LightManager final : public engine::Component {
   void Play();
   // Freezes the pattern on show.
   void Stop() { StartRan = false; }
-  std::int32_t GetRate() const { return rate[static_cast<std::size_t>(CacheType)]; }
+  // 0 (a hit pays nothing) for a type outside the table, rather than a read past it.
+  std::int32_t GetRate() const {
+    return CacheType >= 0 && CacheType < static_cast<std::int32_t>(rate.size()) ? rate[static_cast<std::size_t>(CacheType)]
+                                                                                 : 0;
+  }
   bool IsBigPrice() const { return CacheType >= 0 && CacheType <= 2; }
   void RanType(std::int32_t t);
   static void randList(std::vector<std::int32_t>& result);

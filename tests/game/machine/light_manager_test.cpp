@@ -119,6 +119,11 @@ TEST(LightManagerPatterns, MultiplierAndBigPrizeFollowTheType) {
   EXPECT_EQ(lights.CacheType, 5);
   EXPECT_EQ(lights.GetRate(), 2);
   EXPECT_EQ(row.Lit(), (std::vector<int>{1, 3, 5, 7, 9}));
+  // One below it lights nothing and pays nothing.
+  lights.RanType(-1);
+  EXPECT_TRUE(row.Lit().empty());
+  EXPECT_EQ(lights.GetRate(), 0);
+  EXPECT_FALSE(lights.IsBigPrice());
 }
 
 TEST(LightManagerPatterns, OverManyChangesEachTypeComesUpAboutOneTimeInSix) {
