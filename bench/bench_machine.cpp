@@ -32,6 +32,7 @@
 #include "engine/random/random.h"
 #include "engine/storage/preferences.h"
 #include "game/app/game_setup.h"
+#include "bench/bench_store.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/ball.h"
 #include "game/core/ui_main.h"
@@ -45,29 +46,7 @@ using engine::Vec3;
 constexpr int kTicksPerLaunch = 300;
 constexpr float kLaunchSpeed = 6.0F;  // a full pull: 30 x 0.2
 
-// A fresh preference store in a temporary folder while it lives.
-class BenchStore {
- public:
-  BenchStore() {
-    engine::log::SetStderrEnabled(false);
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("marble-bench-machine-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    std::string error;
-    engine::storage::SetSharedPreferences(engine::storage::Preferences::Open(dir_ / "preferences.db", &error));
-  }
-  ~BenchStore() {
-    engine::storage::SetSharedPreferences(nullptr);
-    game::GameMain::saveData.reset();
-    std::filesystem::remove_all(dir_);
-    engine::log::SetStderrEnabled(true);
-  }
-  BenchStore(const BenchStore&) = delete;
-  BenchStore& operator=(const BenchStore&) = delete;
-
- private:
-  std::filesystem::path dir_;
-};
+using bench::BenchStore;
 
 // The main scene started on stage `stage`, with the barrier open.
 struct Machine {

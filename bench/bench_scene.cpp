@@ -14,34 +14,12 @@
 #include "engine/scenedata/scene_loader.h"
 #include "engine/storage/preferences.h"
 #include "game/app/game_setup.h"
+#include "bench/bench_store.h"
 #include "game/core/game_main.h"
 
 namespace {
 
-// A fresh preference store in a temporary folder for as long as it lives, so
-// the start-up reads and writes a real database, not the developer's saves.
-class BenchStore {
- public:
-  BenchStore() {
-    engine::log::SetStderrEnabled(false);
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("marble-bench-scene-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    std::string error;
-    engine::storage::SetSharedPreferences(engine::storage::Preferences::Open(dir_ / "preferences.db", &error));
-  }
-  ~BenchStore() {
-    engine::storage::SetSharedPreferences(nullptr);
-    game::GameMain::saveData.reset();
-    std::filesystem::remove_all(dir_);
-    engine::log::SetStderrEnabled(true);
-  }
-  BenchStore(const BenchStore&) = delete;
-  BenchStore& operator=(const BenchStore&) = delete;
-
- private:
-  std::filesystem::path dir_;
-};
+using bench::BenchStore;
 
 // Reading and building scenes/main.json under an inactive holder: the loader's
 // part alone (the eight stage templates it names are read too), no creation hooks.
