@@ -14,6 +14,7 @@
 #include "engine/ui/ui_units.h"
 #include "game/core/save_load_data.h"
 #include "game/core/sound_manager.h"
+#include "game/core/ui_main.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/global_const.h"
 #include "game/data/table_registry.h"
@@ -61,6 +62,12 @@ void GameMain::OnFocus(bool focused) {
 }
 
 void GameMain::OnQuit() {
+  // The points of an open round become tickets, one per point: no stage
+  // bonus, not counted as tickets earned. Points bet on a ball in play are not.
+  if (saveData && UI_Main::Inst && UI_Main::Inst->curPoint >= 1) {
+    saveData->Ticket += UI_Main::Inst->curPoint;
+    UI_Main::Inst->curPoint = 0;
+  }
   if (saveData) Save();
 }
 

@@ -224,7 +224,24 @@ void UI_Main::GameClose() {
   if (UI_Common::Inst) UI_Common::Inst->ShowConfirmWindow(Text(str::kConfirmCashOut), [this] { ConfirmClose(); }, nullptr);
 }
 
+void UI_Main::EndBetInPlay() {
+  // A ball still on its way belongs to the round being closed: its bet ends
+  // here, so it can neither pay into a closed round nor carry a stopped
+  // roulette into the next one. The barrier is left alone (the ball may be
+  // above it in the lane); the next round puts the ball back on the shoot point.
+  if (lightManager) {
+    lightManager->Stop();
+    lightManager->DisarmAll();
+  }
+  TransformUtil::SetTweenScaleEnabled(_StopBt.get(), false);
+  passPoint = 0;
+  StopAlready = false;
+  SetTextAt(_StopBt.get(), "Label", "??");
+  SetText(_rateStr, RatePreview(0));
+}
+
 void UI_Main::ConfirmClose() {
+  if (passPoint > 0 || StopAlready) EndBetInPlay();
   TransformUtil::SetActive(_gStart.get(), true);
   TransformUtil::SetActive(_gClose.get(), false);
   const std::int32_t tickets = stageEffects ? stageEffects->TicketsFor(curPoint) : curPoint;

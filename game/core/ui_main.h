@@ -83,6 +83,7 @@ class UI_Main final : public engine::Component {
   void OnDestroy() override;
 
  private:
+  void EndBetInPlay();
   void SetText(const engine::Ref<engine::Node>& label, const std::string& text);
   void SetTextAt(const engine::Node* base, std::string_view path, const std::string& text);
   std::string RatePreview(std::int32_t points) const;

@@ -148,7 +148,6 @@ def machine_walls():
         x = LAMP_LEFT + width * i
         walls.append(node(f"Divider{i}", [chain([(x, DIVIDER_BOTTOM), (x, DIVIDER_TOP)])],
                           children=[node("Cap", [sprite("pin", 16, 16, 6)], position=(x, DIVIDER_TOP))]))
-    # A guard over the lane's top keeps a ball from dropping straight back.
     return walls
 
 

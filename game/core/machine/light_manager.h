@@ -46,6 +46,11 @@ class LightManager final : public engine::Component {
 
   // Spins, and arms every target.
   void Play();
+  // Disarms every target (a closed round's ball ends nothing).
+  void DisarmAll() {
+    for (auto& lamp : _lightTriggers)
+      if (lamp) lamp->SetTrigger(false);
+  }
   // Freezes the pattern on show.
   void Stop() { StartRan = false; }
   // 0 (a hit pays nothing) for a type outside the table, rather than a read past it.
