@@ -43,6 +43,7 @@ struct WindowSize {
 };
 
 struct Options {
+  bool verbose = false;
   std::int64_t autoplay = 0;       // bets for the self-playing bot; 0 = a player plays
   std::optional<std::int32_t> stage;
   bool headless = false;
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber)
       ->needs(headless);
   cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
+  cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   CLI11_PARSE(cli, argc, argv);
 
@@ -246,6 +248,7 @@ int main(int argc, char** argv) {
     if (!script_text) return kExitBadScript;
   }
 
+  if (options.verbose) engine::log::SetStderrMinimum(engine::log::Severity::Info);
   if (options.seed) engine::random::SetSeed(*options.seed);
   if (const int code = InitStorage(options); code != 0) return code;
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",

@@ -12,6 +12,7 @@ namespace {
 struct LogState {
   Listener listener;
   bool stderr_enabled = true;
+  Severity stderr_minimum = Severity::Warning;
   std::shared_ptr<spdlog::logger> err;
   std::shared_ptr<spdlog::logger> file;
   std::filesystem::path file_path;
@@ -65,7 +66,7 @@ void Write(Severity severity, std::string_view message) {
   // spdlog's own level names cannot tell an assertion from an exception,
   // so both sinks get our severity name in front of the text.
   const auto name = SeverityName(severity);
-  if (s.stderr_enabled) StderrLogger().log(Level(severity), "{}", message);
+  if (s.stderr_enabled && severity >= s.stderr_minimum) StderrLogger().log(Level(severity), "{}", message);
   if (s.file) s.file->log(Level(severity), "{}: {}", name, message);
   // A listener that logs would recurse forever; its own entries go only to the sinks.
   if (s.listener && !s.in_listener) {
@@ -76,6 +77,7 @@ void Write(Severity severity, std::string_view message) {
 }
 
 void SetStderrEnabled(bool enabled) { State().stderr_enabled = enabled; }
+void SetStderrMinimum(Severity minimum) { State().stderr_minimum = minimum; }
 
 bool OpenFile(const std::filesystem::path& file) {
   auto& s = State();

@@ -33,6 +33,10 @@ inline void Exception(std::string_view message) { Write(Severity::Exception, mes
 // Sinks. stderr is on by default; the file sink is opened once the data
 // folder is known. OpenFile returns false (and logs why) when it cannot.
 void SetStderrEnabled(bool enabled);
+// The least severity stderr shows (the file takes everything). The machine
+// logs every pin the ball touches, so a terminal shows warnings and worse
+// unless asked for more.
+void SetStderrMinimum(Severity minimum);
 bool OpenFile(const std::filesystem::path& file);
 void CloseFile();
 std::filesystem::path FilePath();

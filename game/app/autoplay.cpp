@@ -78,8 +78,11 @@ class Bot {
       return Tap(kItemBack), true;
     }
     if (Active(scene, "Game/UIRoot/Common/BigPrice")) {
-      driver_.Wait(20);  // it closes on the first tap after it has counted
-      return Tap(kBigBack), true;
+      // It closes on the first tap after it has counted: look again in a moment.
+      big_hint_seen_ = !big_hint_seen_;
+      if (big_hint_seen_) driver_.Wait(20);
+      else Tap(kBigBack);
+      return true;
     }
 
     if (phase_ == Phase::Flying) return Fly(*main), true;
@@ -120,7 +123,9 @@ class Bot {
   }
 
  private:
-  void Tap(const char* path) { driver_.Tap(path); }
+  // A tap's click is handled in the tick after its release: wait for it, so
+  // the next look at the screen sees what the tap did.
+  void Tap(const char* path) { driver_.Tap(path).Wait(1); }
 
   bool BallResting(const UI_Main& main) const {
     const engine::Node* ball = main._ball.get();
@@ -188,6 +193,7 @@ class Bot {
   std::int32_t balance_before_ = 0;
   double launched_at_ = 0;
   bool counting_from_launch_ = false;
+  bool big_hint_seen_ = false;
 };
 
 }  // namespace
