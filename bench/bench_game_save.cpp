@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/storage/preferences.h"
+#include "bench/bench_store.h"
 #include "game/app/game_setup.h"
 #include "game/core/game_main.h"
 #include "game/core/save_load_data.h"
@@ -24,25 +25,16 @@ std::filesystem::path BenchDir(const char* name) {
 }
 
 void BM_GameMainSave(benchmark::State& state) {
-  engine::log::SetStderrEnabled(false);
-  const auto dir = BenchDir("marble-bench-save-");
-  std::string error;
-  engine::storage::SetSharedPreferences(engine::storage::Preferences::Open(dir / "preferences.db", &error));
-  {
-    engine::Engine engine;
-    game::BuildMainScene(engine);
-    for (std::uint16_t id = 1; id <= 20; ++id) {
-      game::DollSave doll(id);
-      doll.buy_date = "2026/12/22 下午 11:05:09";
-      game::GameMain::Inst->AddDoll(doll);
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(game::GameMain::Save());
-    state.counters["bytes"] = static_cast<double>(game::SaveLoadData::ToJson(*game::GameMain::saveData).size());
+  bench::BenchStore store("marble-bench-save-");
+  engine::Engine engine;
+  game::BuildMainScene(engine);
+  for (std::uint16_t id = 1; id <= 20; ++id) {
+    game::DollSave doll(id);
+    doll.buy_date = "2026/12/22 下午 11:05:09";
+    game::GameMain::Inst->AddDoll(doll);
   }
-  engine::storage::SetSharedPreferences(nullptr);
-  game::GameMain::saveData.reset();
-  std::filesystem::remove_all(dir);
-  engine::log::SetStderrEnabled(true);
+  for (auto _ : state) benchmark::DoNotOptimize(game::GameMain::Save());
+  state.counters["bytes"] = static_cast<double>(game::SaveLoadData::ToJson(*game::GameMain::saveData).size());
 }
 BENCHMARK(BM_GameMainSave)->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scenedata/scene_loader.h"
 #include "engine/storage/preferences.h"
+#include "game/app/game_components.h"
 #include "game/app/game_setup.h"
 #include "bench/bench_store.h"
 #include "game/core/game_main.h"

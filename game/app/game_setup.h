@@ -5,9 +5,6 @@
 
 namespace game {
 
-// Registers every game component type with the scene-data registry (once).
-void RegisterGameComponents();
-
 // Installs physics, tweens, UI input and the template loader on `engine`,
 // then loads the main scene. Every creation hook of the scene runs as one
 // batch, so the controller has loaded before any screen starts.

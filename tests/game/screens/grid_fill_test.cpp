@@ -7,6 +7,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "game/app/game_components.h"
 #include "game/app/game_setup.h"
 #include "game/screens/common/counters.h"
 #include "game/services/common_function.h"
