@@ -30,6 +30,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
+#include "game/app/autoplay_jobs.h"
 #include "game/app/game_setup.h"
 #include "game/services/debug_log.h"
 #include "game/services/fps_display.h"
@@ -45,6 +46,7 @@ struct WindowSize {
 struct Options {
   bool verbose = false;
   std::int64_t autoplay = 0;       // bets for the self-playing bot; 0 = a player plays
+  int jobs = 1;                    // independent self-play games at once, one process each
   std::optional<std::int32_t> stage;
   bool headless = false;
   int frames = -1;  // run until the window closes
@@ -233,14 +235,39 @@ int main(int argc, char** argv) {
                  "Drive the input from a script file; the run ends when the script does (then --screenshot)");
   cli.add_option("--sprite-dir", options.sprite_dir,
                  "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then <build>/generated)");
-  cli.add_option("--autoplay", options.autoplay,
-                 "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")
-      ->check(CLI::PositiveNumber)
-      ->needs(headless);
+  auto* autoplay =
+      cli.add_option("--autoplay", options.autoplay,
+                     "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")
+          ->check(CLI::PositiveNumber)
+          ->needs(headless);
+  cli.add_option("--jobs", options.jobs,
+                 "With --autoplay: J independent games at once, one process each, seeds S, S+1, ... (S from --seed, "
+                 "default 1), each in the folder job-K of the data folder; one merged summary")
+      ->check(CLI::Range(1, 256))
+      ->needs(autoplay);
   cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
   cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   CLI11_PARSE(cli, argc, argv);
+
+  // Several self-play games: this process only starts them and adds up
+  // their reports; each child goes on below as a game of its own.
+  std::optional<game::AutoplayJob> job;
+  if (options.jobs > 1) {
+    const std::filesystem::path base =
+        options.data_dir.empty() ? engine::storage::DefaultDataFolder() : std::filesystem::path(options.data_dir);
+    game::AutoplayJobsResult jobs;
+    job = game::ForkAutoplayJobs(options.jobs, options.seed.value_or(1), options.autoplay, jobs);
+    if (!job) {
+      if (!jobs.error.empty()) std::fprintf(stderr, "marble: %s\n", jobs.error.c_str());
+      std::printf("%s\n", jobs.Summary().c_str());
+      return jobs.exit_code;
+    }
+    options.seed = job->seed;
+    options.autoplay = job->bets;
+    options.data_dir = (base / fmt::format("job-{}", job->index + 1)).string();
+    if (job->index > 0) options.screenshot.clear();  // one picture, from the first game
+  }
 
   std::optional<std::string> script_text;
   if (!options.script.empty()) {
@@ -313,7 +340,11 @@ int main(int argc, char** argv) {
       play.stage = options.stage;
       play.seed = options.seed.value_or(1);
       const game::AutoplayReport report = game::RunAutoplay(engine, play);
-      std::printf("%s\n", report.Summary().c_str());
+      if (job) {
+        if (!game::SendAutoplayReport(*job, report)) code = 1;
+      } else {
+        std::printf("%s\n", report.Summary().c_str());
+      }
       engine::log::Info(report.Summary());
       if (!options.screenshot.empty()) shots.Take(options.screenshot);
     } else if (options.headless) {
