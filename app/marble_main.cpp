@@ -142,7 +142,7 @@ class Screenshots {
       sdl_ = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Offscreen, &error);
     }
     if ((!sdl_ && !headless_window_) ||
-        !engine::render::RenderScreenshot(engine_.scene(), &overlay_, size_.width, size_.height, file, &error)) {
+        !renderer_.Take(engine_.scene(), &overlay_, size_.width, size_.height, file, &error)) {
       engine::log::Error(fmt::format("screenshot not written: {}", error));
       std::fprintf(stderr, "marble: screenshot not written: %s\n", error.c_str());
       ++failures_;
@@ -156,7 +156,15 @@ class Screenshots {
   }
   // In a windowed run SDL is already up.
   void UseWindowSession() { headless_window_ = true; }
-  int failures() const { return failures_; }
+  // Waits for the files still being written (each is written on a thread).
+  int failures() {
+    for (const auto& f : renderer_.Finish()) {
+      engine::log::Error(fmt::format("screenshot not written: {}", f.error));
+      std::fprintf(stderr, "marble: screenshot not written: %s\n", f.error.c_str());
+      ++failures_;
+    }
+    return failures_;
+  }
 
  private:
   engine::Engine& engine_;
@@ -164,6 +172,7 @@ class Screenshots {
   std::chrono::steady_clock::time_point started_;
   WindowSize size_{engine::render::kDesignWidth, engine::render::kDesignHeight};
   std::unique_ptr<engine::platform::SdlSession> sdl_;
+  engine::render::ScreenshotRenderer renderer_;  // after sdl_: it goes before SDL does
   bool headless_window_ = false;
   int failures_ = 0;
 };
@@ -347,6 +356,7 @@ int main(int argc, char** argv) {
       }
       engine::log::Info(report.Summary());
       if (!options.screenshot.empty()) shots.Take(options.screenshot);
+      if (shots.failures() > 0) code = kExitScreenshotFailed;
     } else if (options.headless) {
       code = RunHeadless(engine, options, script.get(), shots);
     } else {
