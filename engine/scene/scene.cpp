@@ -168,10 +168,9 @@ void Scene::RunStarts() {
   for (auto& ref : starting) {
     Component* c = ref.get();
     if (!c || c->started_) continue;
-    if (!c->live_) {
-      pending_start_.push_back(ref);  // disabled before its start: starts when live again
-      continue;
-    }
+    // Disabled before its start: it starts when live again (becoming live
+    // queues it anew), so it need not wait here, sorted every tick.
+    if (!c->live_) continue;
     c->started_ = true;
     c->OnStart();
   }
