@@ -97,15 +97,14 @@ def run_program(build, repetitions):
 
 
 def show_time(us):
+    """Three significant figures in the largest unit that keeps the number at 1 or more."""
     if us is None:
         return "n/a"
-    if us >= 1e6:
-        return f"{us / 1e6:.2f} s"
-    if us >= 1e3:
-        return f"{us / 1e3:.2f} ms"
-    if us >= 1:
-        return f"{us:.2f} µs" if us < 10 else f"{us:.1f} µs" if us < 100 else f"{us:.0f} µs"
-    return f"{us * 1e3:.0f} ns"
+    for unit, size in (("s", 1e6), ("ms", 1e3), ("µs", 1.0), ("ns", 1e-3)):
+        if us >= size or unit == "ns":
+            v = us / size
+            return f"{v:.2f} {unit}" if v < 10 else f"{v:.1f} {unit}" if v < 100 else f"{v:.0f} {unit}"
+    return "n/a"
 
 
 def table(rows, medians, cores):
