@@ -19,7 +19,12 @@ void HowToPlay::Show() {
   PlayStep(0);
   for (std::size_t i = 0; i < node().child_count(); ++i) {
     const auto id = static_cast<std::uint32_t>(str::kTutorialFirst + i);
-    TransformUtil::SetLabel(node().child(i)->Find("Label"), DataTableManager::GetTableString(id));
+    engine::Node* step = node().child(i);
+    TransformUtil::SetLabel(step->Find("Label"), DataTableManager::GetTableString(id));
+    // The step's frame: its title, how to go on, and the last step's close button.
+    TransformUtil::SetLabel(step->Find("Title"), DataTableManager::GetTableString(str::kTutorialTitle));
+    TransformUtil::SetLabel(step->Find("Tap"), DataTableManager::GetTableString(str::kTutorialTapToGoOn));
+    TransformUtil::SetLabel(step->Find("Done/Label"), DataTableManager::GetTableString(str::kTutorialDone));
   }
 }
 
