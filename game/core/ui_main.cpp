@@ -59,6 +59,12 @@ void UI_Main::OnStart() {
   Inst = this;
   UpdateAllPoints();
   CheckMoneyVideo();
+  if (ADManager::Inst) {
+    const engine::Ref<UI_Main> self(this);
+    ADManager::Inst->AddVideosOffListener([self] {
+      if (UI_Main* screen = self.get()) screen->CheckMoneyVideo();
+    });
+  }
   TransformUtil::SetActive(_GamePanel.get(), false);
   UI_Offline::CheckOffline();
   UpdatePercent();

@@ -46,6 +46,10 @@ void ADManager::RequestBanner() {
   if (bannerView) bannerView->LoadAd(AdRequest{});
 }
 
+void ADManager::AddVideosOffListener(std::function<void()> listener) {
+  videos_off_listeners_.push_back(std::move(listener));
+}
+
 void ADManager::CheckRewardIsReady() {
   if (!IsAdReady && UseVideoAD && video_ && video_->IsReady(rewardedPlacementId)) IsAdReady = true;
 }
@@ -70,6 +74,7 @@ void ADManager::HandleShowResult(ShowResult result) {
       CommonFunction::DebugMsg("The ad failed to be shown.");
       UseVideoAD = false;
       CheckRewardIsReady();
+      for (const auto& listener : std::vector(videos_off_listeners_)) listener();
       break;
     case ShowResult::Skipped:
       CommonFunction::DebugMsg("The ad was skipped before reaching the end.");

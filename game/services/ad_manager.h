@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -45,6 +46,10 @@ class ADManager final : public engine::Component {
   void ShowRewardAD(OnAdRewardCallBack callback);
   void HandleShowResult(ShowResult result);
 
+  // Called when a failed show has switched videos off, so that the screens
+  // that offer videos can take their offers down at once.
+  void AddVideosOffListener(std::function<void()> listener);
+
   // Services for the managers created from now on (tests); null puts the
   // scene's stand-ins back. The caller keeps them alive.
   static void UseServices(RewardedVideoService* video, BannerNetwork* banner);
@@ -55,6 +60,7 @@ class ADManager final : public engine::Component {
  private:
   static inline RewardedVideoService* video_override_ = nullptr;
   static inline BannerNetwork* banner_override_ = nullptr;
+  std::vector<std::function<void()>> videos_off_listeners_;
   RewardedVideoService* video_ = nullptr;
   BannerNetwork* banner_ = nullptr;
 };

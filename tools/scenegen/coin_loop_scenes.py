@@ -70,7 +70,7 @@ def offline_window(ms):
             ms.node("Label", [ms.label("", 30, d + 3, 460, 110, color=INK)], position=(0, -5)),
             ms.node("Coin", [ms.sprite("icon_16", 80, 80, d + 2)], position=(-70, -100)),
             ms.node("Counter", [ms.label("", 56, d + 3, 200, 80, align="Left", color=GOLD, outline=True)],
-                    position=(60, -100)),
+                    position=(75, -100)),
             ms.node("Collect", [ms.sprite("button_green", 260, 90, d + 2),
                                 ms.button(on_click=[ms.bind(P, "UI_Offline", "Close")])], children=[
                 ms.node("Label", [ms.label("", 34, d + 3, 240, 60, outline=True)]),

@@ -67,6 +67,17 @@ void CheckCoin::Show() {
   TransformUtil::SetLabel(node().Find("Pivot/Next"), DataTableManager::GetTableString(str::kFreeCoinNextIn));
   TransformUtil::SetLabel(node().Find("Pivot/Video/Label"),
                           DataTableManager::GetTableString(str::kFreeCoinVideoButton));
+  RefreshVideoOffer();
+  if (ADManager::Inst && !listening_) {
+    listening_ = true;
+    const engine::Ref<CheckCoin> self(this);
+    ADManager::Inst->AddVideosOffListener([self] {
+      if (CheckCoin* window = self.get()) window->RefreshVideoOffer();
+    });
+  }
+}
+
+void CheckCoin::RefreshVideoOffer() {
   // Once a video has failed to show, videos are off for the run: no offer.
   TransformUtil::SetActive(node().Find("Pivot/Video"), ADManager::Inst && ADManager::Inst->UseVideoAD);
 }

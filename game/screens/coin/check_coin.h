@@ -42,12 +42,17 @@ class CheckCoin final : public engine::Component {
   void ConfirmVideo();
   void AfterVideo();
   void Wake();
+  // Shows the video button while videos may be offered.
+  void RefreshVideoOffer();
 
   // "mm:ss" of a countdown value: each part at least two digits, truncated
   // toward zero (a negative value keeps its sign).
   static std::string TimerText(float seconds);
 
   void OnDestroy() override;
+
+ private:
+  bool listening_ = false;  // told when videos go off
 };
 
 MARBLE_SCENE_COMPONENT(CheckCoin, (_money, _time, Timer), (Show, Close, ClickVideo))

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "engine/text/number_format.h"
 #include "engine/time/local_clock.h"
 #include "game/core/game_main.h"
@@ -40,6 +42,7 @@ void UI_Offline::Show(std::int32_t Pass) {
   const std::int32_t gain = std::max(0, std::min(kCap - s.Money, Pass / kMinutesPerCoin));
   TransformUtil::SetLabel(node().Find("Pivot/Counter"), "x" + engine::text::FormatGrouped(gain));
   s.Money += gain;
+  CommonFunction::DebugMsg(fmt::format("offline reward: {} minutes away, {} coins", Pass, gain));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   TransformUtil::SetLabel(node().Find("Pivot/Label"), DataTableManager::GetTableString(str::kOfflineReward));
   TransformUtil::SetLabel(node().Find("Pivot/Collect/Label"), DataTableManager::GetTableString(str::kOfflineCollect));
