@@ -70,6 +70,7 @@ class Player {
     text << in.rdbuf();
     return text.str();
   }
+  void WriteConfig(const std::string& text) const { std::ofstream(data() / "marble.conf") << text; }
   fs::path Shot(const std::string& name) const { return dir_.path() / (name + ".png"); }
   Picture Load(const std::string& name) const {
     Picture p = Picture::Load(Shot(name));
@@ -196,6 +197,19 @@ TEST(CoinLoopFlows, TheCoinWindowsVideoInEveryMode) {
     EXPECT_GT(mid[language]["unavailable"].ShareDifferent(mid[language]["fail"], kFloatHint), 0.05);
   }
   ExpectLanguagesDiffer(mid[kChinese]["finish"], mid[kEnglish]["finish"], video_panel::kCaption);
+}
+
+TEST(CoinLoopFlows, TheConfigFileSetsTheAdModeAndTheFlagWins) {
+  Player player(kEnglish, {{"FirstPlay", false}});
+  player.WriteConfig("# a test run\nad-video = unavailable\nad-video = sometimes\n");
+  ASSERT_EQ(player.Run("", fmt::format("--frames 5 --screenshot '{}'", player.Shot("file").string())), 0);
+  EXPECT_NE(player.Log().find("ad video: unavailable"), std::string::npos);
+  EXPECT_NE(player.Log().find("marble.conf:3: ad-video"), std::string::npos) << "the bad line is named";
+  EXPECT_SHARE_BELOW(player.Load("file"), kMainVideoButton, e2e_pixels::Blue, 0.02);
+  ASSERT_EQ(player.Run("", fmt::format("--ad-video finish --frames 5 --screenshot '{}'", player.Shot("flag").string())), 0);
+  EXPECT_NE(player.Log().find("ad video: finish"), std::string::npos);
+  EXPECT_SHARE_ABOVE(player.Load("flag"), kMainVideoButton, e2e_pixels::Blue, 0.1);
+  EXPECT_NE(player.Run("", "--ad-video maybe --frames 1"), 0) << "a bad flag value is refused";
 }
 
 TEST(CoinLoopFlows, TheMainScreensVideoPaysFiftyOnlyAfterItEndsAndTheQuitKeepsThem) {
