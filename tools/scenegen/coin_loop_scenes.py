@@ -106,7 +106,7 @@ def tutorial(ms):
             ms.node("Title", [ms.label("", 36, d + 3, 380, 60, outline=True)], position=(0, 416)),
             ms.node("Page", [ms.label(f"{i + 1} / {count}", 26, d + 3, 120, 40, color=INK)], position=(0, 330)),
             ms.node("Picture", [ms.sprite(picture, 528, 352, d + 2)], position=(0, 130)),
-            ms.node("Label", [ms.label("", 30, d + 3, 540, 190, color=INK)], position=(0, -155)),
+            ms.node("Label", [ms.label("", 28, d + 3, 570, 190, color=INK)], position=(0, -155)),
         ]
         if last:
             children.append(ms.node("Done", [ms.sprite("button_green", 280, 96, d + 3),
