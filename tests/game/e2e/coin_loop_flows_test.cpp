@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -103,7 +104,35 @@ constexpr Box kDial{0, -170, 150, 150};
 constexpr Box kShade{0, -450, 600, 60};
 constexpr Box kCaption{0, -300, 420, 50};
 }  // namespace video_panel
-constexpr Box kMainVideoButton{300, -300, 70, 70};
+// The main screen's Video button, wherever the scene puts it: its position
+// summed down the path in the scene file (nothing on the way is scaled).
+Box MainScreenBox(const std::vector<std::string>& path, float w, float h) {
+  std::ifstream in(fs::path(MARBLE_ASSET_DIR) / "scenes" / "main.json");
+  nlohmann::json node = nlohmann::json::parse(in, nullptr, false);
+  Box box{0, 0, w, h};
+  if (!node.is_object()) {
+    ADD_FAILURE() << "cannot read the main scene";
+    return box;
+  }
+  for (const std::string& name : path) {
+    const nlohmann::json* next = nullptr;
+    if (node.contains("children"))
+      for (const auto& child : node["children"])
+        if (child.value("name", "") == name) next = &child;
+    if (!next) {
+      ADD_FAILURE() << "main.json has no node " << name;
+      return box;
+    }
+    nlohmann::json child = *next;  // a copy: `next` points into `node`
+    node = std::move(child);
+    if (node.contains("position")) {
+      box.x += node["position"][0].get<float>();
+      box.y += node["position"][1].get<float>();
+    }
+  }
+  return box;
+}
+Box MainVideoButton() { return MainScreenBox({"UIRoot", "Main", "Video"}, 70, 70); }
 constexpr Box kFloatHint{0, 140, 560, 100};
 
 void ExpectCoinWindow(const Picture& p, bool video_offered) {
@@ -187,9 +216,9 @@ TEST(CoinLoopFlows, TheCoinWindowsVideoInEveryMode) {
       ExpectCoinWindow(after, c.offered_after);
       const Picture main = player.Load("main");
       if (std::string(c.mode) == "fail" || std::string(c.mode) == "unavailable") {
-        EXPECT_SHARE_BELOW(main, kMainVideoButton, e2e_pixels::Blue, 0.02) << "no video offer on the main screen";
+        EXPECT_SHARE_BELOW(main, MainVideoButton(), e2e_pixels::Blue, 0.02) << "no video offer on the main screen";
       } else {
-        EXPECT_SHARE_ABOVE(main, kMainVideoButton, e2e_pixels::Blue, 0.1) << "the main screen offers a video";
+        EXPECT_SHARE_ABOVE(main, MainVideoButton(), e2e_pixels::Blue, 0.1) << "the main screen offers a video";
       }
       mid[language][c.mode] = during;
     }
@@ -205,10 +234,10 @@ TEST(CoinLoopFlows, TheConfigFileSetsTheAdModeAndTheFlagWins) {
   ASSERT_EQ(player.Run("", fmt::format("--frames 5 --screenshot '{}'", player.Shot("file").string())), 0);
   EXPECT_NE(player.Log().find("ad video: unavailable"), std::string::npos);
   EXPECT_NE(player.Log().find("marble.conf:3: ad-video"), std::string::npos) << "the bad line is named";
-  EXPECT_SHARE_BELOW(player.Load("file"), kMainVideoButton, e2e_pixels::Blue, 0.02);
+  EXPECT_SHARE_BELOW(player.Load("file"), MainVideoButton(), e2e_pixels::Blue, 0.02);
   ASSERT_EQ(player.Run("", fmt::format("--ad-video finish --frames 5 --screenshot '{}'", player.Shot("flag").string())), 0);
   EXPECT_NE(player.Log().find("ad video: finish"), std::string::npos);
-  EXPECT_SHARE_ABOVE(player.Load("flag"), kMainVideoButton, e2e_pixels::Blue, 0.1);
+  EXPECT_SHARE_ABOVE(player.Load("flag"), MainVideoButton(), e2e_pixels::Blue, 0.1);
   EXPECT_NE(player.Run("", "--ad-video maybe --frames 1"), 0) << "a bad flag value is refused";
 }
 
