@@ -167,11 +167,13 @@ TEST(CoinLoopFlows, WithNoCoinsTheCountdownRunsOutAndGivesACoin) {
     SCOPED_TRACE(language);
     // Waiting out the countdown on the main screen, by --frames: 180 s of game time.
     Player waiting(language, {{"Money", 0}, {"FirstPlay", false}});
-    ASSERT_EQ(waiting.Run("", "--frames 10790"), 0);
+    ASSERT_EQ(waiting.Run("", fmt::format("--frames 10790 --screenshot '{}'", waiting.Shot("early").string())), 0);
     EXPECT_EQ(waiting.Money(), 0) << "a moment early";
     Player patient(language, {{"Money", 0}, {"FirstPlay", false}});
-    ASSERT_EQ(patient.Run("", "--frames 10810"), 0);
+    ASSERT_EQ(patient.Run("", fmt::format("--frames 10810 --screenshot '{}'", patient.Shot("gift").string())), 0);
     EXPECT_EQ(patient.Money(), 1) << "the free coin is stored by the quit";
+    // The gift's hint is on the main screen a moment after it came.
+    EXPECT_GT(patient.Load("gift").ShareDifferent(waiting.Load("early"), kFloatHint), 0.1);
 
     // The same wait with the coin window open, which shows the coin and the new countdown.
     Player watching(language, {{"Money", 0}, {"FirstPlay", false}});
