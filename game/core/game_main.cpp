@@ -15,11 +15,11 @@
 #include "game/core/save_load_data.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
-#include "game/screens/coin/check_coin.h"
-#include "game/screens/coin/ui_offline.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/global_const.h"
 #include "game/data/table_registry.h"
+#include "game/screens/coin/check_coin.h"
+#include "game/screens/coin/ui_offline.h"
 
 namespace game {
 

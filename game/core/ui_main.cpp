@@ -15,12 +15,12 @@
 #include "game/core/sound_manager.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
-#include "game/services/ad_manager.h"
 #include "game/screens/coin/check_coin.h"
 #include "game/screens/coin/how_to_play.h"
 #include "game/screens/coin/ui_offline.h"
 #include "game/screens/common/ui_common.h"
 #include "game/screens/framework/transform_util.h"
+#include "game/services/ad_manager.h"
 
 namespace game {
 namespace {
