@@ -96,6 +96,13 @@ class Bot {
 
     if (phase_ == Phase::Flying) return Fly(*main), true;
     if (phase_ == Phase::AwaitRest) {
+      CountFromHere(*main);
+      if (main->passPoint == 0) {
+        // The ball, rolling back, met a lamp target the new bet had armed:
+        // the bet has ended before its pull, as it would for a player.
+        EndBet(*main);
+        return true;
+      }
       if (ball_resting_) {
         if (stop_pending_) {
           // Stop nudges the resting ball a hundredth of a unit along the
@@ -195,22 +202,28 @@ class Bot {
     waiting_since_ = engine::Time::Now();
   }
 
+  // The taps have played by now: the balance is what is left after the bet.
+  void CountFromHere(const UI_Main& main) {
+    if (!counting_from_launch_) return;
+    counting_from_launch_ = false;
+    before_ = Read(*GameMain::saveData);
+    balance_before_ = main.curPoint;
+  }
+  // The bet ended in a lamp target: paid or counted as a miss.
+  void EndBet(const UI_Main& main) {
+    const Totals after = Read(*GameMain::saveData);
+    ++report_.bets;
+    report_.misses += after.p0 - before_.p0;
+    for (std::size_t r = 0; r < after.hits.size(); ++r) report_.hits_by_rate[r] += after.hits[r] - before_.hits[r];
+    report_.points_paid += std::max(0, main.curPoint - balance_before_);
+    phase_ = Phase::Decide;
+    stop_pending_ = false;
+  }
+
   void Fly(UI_Main& main) {
-    PlayerSaveData& save = *GameMain::saveData;
-    if (counting_from_launch_) {
-      // The taps have played by now: the balance is what is left after the bet.
-      counting_from_launch_ = false;
-      before_ = Read(save);
-      balance_before_ = main.curPoint;
-    }
+    CountFromHere(main);
     if (main.passPoint == 0) {
-      // The bet ended in a lamp target: paid or counted as a miss.
-      const Totals after = Read(save);
-      ++report_.bets;
-      report_.misses += after.p0 - before_.p0;
-      for (std::size_t r = 0; r < after.hits.size(); ++r) report_.hits_by_rate[r] += after.hits[r] - before_.hits[r];
-      report_.points_paid += std::max(0, main.curPoint - balance_before_);
-      phase_ = Phase::Decide;
+      EndBet(main);
       return;
     }
     if (engine::Time::Now() - launched_at_ > options_.ball_timeout_seconds) {
