@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script,
                  "Drive the input from a script file; the run ends when the script does (then --screenshot)");
   cli.add_option("--sprite-dir", options.sprite_dir,
-                 "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then <build>/generated)");
+                 "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then generated_assets in "
+                 "../share/marble-machine from the program)");
   auto* autoplay =
       cli.add_option("--autoplay", options.autoplay,
                      "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")

@@ -149,7 +149,7 @@ def main(argv):
         print(__doc__)
         return 2
     build = args.pop(0)
-    repetitions, min_time, write = 5, 0.2, True
+    repetitions, min_time, write = 9, 0.1, True
     while args:
         a = args.pop(0)
         if a == "--repetitions":
