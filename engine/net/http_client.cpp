@@ -36,6 +36,12 @@ bool IsHttpUrl(std::string_view url) {
 
 // --- HttpTransfer -----------------------------------------------------------
 
+std::shared_ptr<HttpTransfer> HttpTransfer::Failed(std::string url, std::string error) {
+  auto transfer = std::make_shared<HttpTransfer>(std::move(url));
+  transfer->Finish(error.empty() ? std::string("failed") : std::move(error));
+  return transfer;
+}
+
 HttpTransfer::~HttpTransfer() {
   if (client_ != nullptr) client_->Remove(*this, "cancelled");
 }

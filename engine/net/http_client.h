@@ -41,6 +41,8 @@ class HttpClient;
 class HttpTransfer final : public Transfer, public std::enable_shared_from_this<HttpTransfer> {
  public:
   explicit HttpTransfer(std::string url) : url_(std::move(url)) {}
+  // A transfer that never started: done, with `error`.
+  static std::shared_ptr<HttpTransfer> Failed(std::string url, std::string error);
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
   ~HttpTransfer() override;
@@ -63,6 +65,7 @@ class HttpTransfer final : public Transfer, public std::enable_shared_from_this<
   // archive_error()).
   const assets::AssetPack* archive();
   const std::string& archive_error() const { return archive_error_; }
+  bool has_archive() const { return archive_ != nullptr; }
   // Drops the decoded archive. With `unload_taken` the objects decoded from
   // it are dropped too (see AssetPack::Unload).
   void UnloadArchive(bool unload_taken);
