@@ -87,6 +87,8 @@ class SlotGuard {
   std::function<void()> release_;
 };
 
+ResourceLoader::ResourceLoader() = default;
+
 ResourceLoader::~ResourceLoader() {
   if (CorutineInstance* host = CorutineInstance::Inst())
     for (const std::uint64_t id : _routines) host->StopRoutine(id);
@@ -218,31 +220,37 @@ ResourceLoader::Job ResourceLoader::GetNotWorkingProcess() const {
 }
 
 engine::Routine ResourceLoader::WorkingProcess(Job process) {
-  if (_currentWorkingProcess) {
-    CommonFunction::DebugMsg(" WorkingProcess error. 下載檔案一次只限定一個 : " +
-                             (process ? process->ExtFileName() : std::string()));
-    co_return;
-  }
-  if (!process) {
-    CommonFunction::DebugMsg(" process is null. ");
-    co_return;
-  }
-  _currentWorkingProcess = process;
+  if (!StartJob(process)) co_return;
   // Frees the slot however the routine ends: a failed start, a stalled
   // transfer ended by its timeout, or the host going away.
   const SlotGuard guard([this, process] {
     if (_currentWorkingProcess == process) _currentWorkingProcess.reset();
   });
+  while (process->Transfer() && !process->IsDone()) co_await engine::WaitFrame{};
+  EndJob(process);
+}
+
+bool ResourceLoader::StartJob(const Job& process) {
+  if (_currentWorkingProcess) {
+    CommonFunction::DebugMsg(" WorkingProcess error. 下載檔案一次只限定一個 : " +
+                             (process ? process->ExtFileName() : std::string()));
+    return false;
+  }
+  if (!process) {
+    CommonFunction::DebugMsg(" process is null. ");
+    return false;
+  }
+  _currentWorkingProcess = process;
   if (!process->Info().Host) {
     if (const FileHostInfo* host = _providerDispacher.Find_K())
       process->SetFileHost(std::make_shared<FileHostInfo>(*host));
   }
   process->Work();
   if (!process->Transfer()) CommonFunction::DebugError("ResourceLoader.WorkingProcess. the transfer did not start");
-  while (!process->IsDone()) {
-    if (!process->Transfer()) break;
-    co_await engine::WaitFrame{};
-  }
+  return true;
+}
+
+void ResourceLoader::EndJob(const Job& process) {
   if (process->GetErrorType() == DownloadErrorType::None) {
     CommonFunction::DebugMsg(fmt::format("下載完成 : {0}  ,   大小 : {1} ", process->Info().FileName,
                                          process->Transfer() ? process->Transfer()->size() : 0));
@@ -383,33 +391,43 @@ ResourceLoader::Progress ResourceLoader::GetProgress() const {
 }
 
 engine::Routine ResourceLoader::DoDownloadFileServerList() {
+  // Only the waits live in the routine; the steps are plain functions.
   _checkRunning = true;
   const SlotGuard guard([this] { _checkRunning = false; });
   _requested = 0;
   _finished = 0;
-
   const std::string hostListUrl = GLOBALCONST::FILE_HOST_LIST_PATH();
   CommonFunction::DebugMsg("自 " + hostListUrl + " 下載FTP伺服器清單");
-  auto hostList = Fetch(hostListUrl);
-  co_await engine::WaitTransfer{hostList};
-  const std::optional<std::string> hostText = DocumentText(*hostList, "the file-host list");
-  hostList->Dispose();
+  std::shared_ptr<engine::net::HttpTransfer> hostList = Fetch(hostListUrl);
+  const engine::WaitTransfer hostListArrived{hostList};  // named: see engine/routine/routine.h
+  co_await hostListArrived;
+  if (!TakeHostList(*hostList)) co_return;
+  const std::string updateListUrl = GLOBALCONST::FILE_UPDATEINFO_PATH();
+  CommonFunction::DebugMsg("自 " + updateListUrl + " 下載資料表清單");
+  std::shared_ptr<engine::net::HttpTransfer> updateList = Fetch(updateListUrl);
+  const engine::WaitTransfer updateListArrived{updateList};
+  co_await updateListArrived;
+  CompareUpdateList(*updateList);
+}
+
+bool ResourceLoader::TakeHostList(engine::net::HttpTransfer& transfer) {
+  const std::optional<std::string> hostText = DocumentText(transfer, "the file-host list");
+  transfer.Dispose();
   std::optional<FileServerGroup> group;
   if (hostText) group = DataUtility::XMLDeserializeObject<FileServerGroup>(*hostText);
   if (!_providerDispacher.SetConfig(group)) {
     CommonFunction::DebugError("ResourceProviderDispatcher.SetConfig: the file-host list names no game-file host; "
                                "the update check stops");
-    co_return;
+    return false;
   }
   _isFTPListLoaded = true;
   CommonFunction::DebugMsg(" FTP伺服器清單下載完畢");
+  return true;
+}
 
-  const std::string updateListUrl = GLOBALCONST::FILE_UPDATEINFO_PATH();
-  CommonFunction::DebugMsg("自 " + updateListUrl + " 下載資料表清單");
-  auto updateList = Fetch(updateListUrl);
-  co_await engine::WaitTransfer{updateList};
-  const std::optional<std::string> serverText = DocumentText(*updateList, "the update list");
-  updateList->Dispose();
+void ResourceLoader::CompareUpdateList(engine::net::HttpTransfer& transfer) {
+  const std::optional<std::string> serverText = DocumentText(transfer, "the update list");
+  transfer.Dispose();
   std::optional<UpdateFileInfoList> serverList;
   if (serverText) serverList = DataUtility::XMLDeserializeObject<UpdateFileInfoList>(*serverText);
   CommonFunction::DebugMsg(" 更新檔案列表下載完畢 ");
@@ -425,7 +443,7 @@ engine::Routine ResourceLoader::DoDownloadFileServerList() {
                                "tables stored by the last update are used");
     if (localList) LoadStoredTables(*localList);
     IsUpdateInfoReady = false;
-    co_return;
+    return;
   }
 
   // Names from the server become file names only after this check.
@@ -452,7 +470,7 @@ engine::Routine ResourceLoader::DoDownloadFileServerList() {
     AddUpdateFiles(DataList);
     IsUpdateInfoReady = false;
     if (_pending && _pending->waiting.empty()) WritePendingList();
-    co_return;
+    return;
   }
 
   if (!localList) {

@@ -39,7 +39,7 @@ class ResourceLoader {
   static constexpr std::size_t kMaxServerNameLength = 64;
   using Job = std::shared_ptr<DownloadingProcess>;
 
-  ResourceLoader() = default;
+  ResourceLoader();
   ResourceLoader(const ResourceLoader&) = delete;
   ResourceLoader& operator=(const ResourceLoader&) = delete;
   ~ResourceLoader();
@@ -96,6 +96,10 @@ class ResourceLoader {
   struct PendingList;  // the local list to write once the requested tables are in
 
   void RunOnHost(engine::Routine routine);
+  bool StartJob(const Job& process);
+  void EndJob(const Job& process);
+  bool TakeHostList(engine::net::HttpTransfer& transfer);
+  void CompareUpdateList(engine::net::HttpTransfer& transfer);
   void LoadStoredTables(const UpdateFileInfoList& list);
   bool LoadStoredTable(const std::string& name);
   void TableFinished(const std::string& name, bool stored);

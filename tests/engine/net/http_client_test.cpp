@@ -161,7 +161,8 @@ class Host final : public engine::Component {
 };
 
 engine::Routine Fetch(std::shared_ptr<HttpTransfer> transfer, std::uint64_t* resumed_at) {
-  co_await engine::WaitTransfer{transfer};
+  const engine::WaitTransfer arrived{transfer};
+  co_await arrived;
   *resumed_at = engine::Time::Frame();
 }
 
