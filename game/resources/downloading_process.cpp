@@ -56,17 +56,17 @@ bool DownloadingProcess::IsDone() {
   return false;
 }
 
+DownloadErrorType DownloadingProcess::Classify(const engine::net::HttpTransfer* transfer) {
+  if (transfer == nullptr) return DownloadErrorType::AccessFailed;
+  const std::string& error = transfer->error();
+  if (error.empty()) return DownloadErrorType::None;
+  if (error.find("404") != std::string::npos || error.find("Couldn't open file") != std::string::npos)
+    return DownloadErrorType::NotFound;
+  return DownloadErrorType::AccessFailed;
+}
+
 DownloadErrorType DownloadingProcess::GetErrorType() {
-  if (!_transfer) {
-    _errorType = DownloadErrorType::AccessFailed;
-  } else if (_transfer->error().empty()) {
-    _errorType = DownloadErrorType::None;
-  } else if (_transfer->error().find("404") != std::string::npos ||
-             _transfer->error().find("Couldn't open file") != std::string::npos) {
-    _errorType = DownloadErrorType::NotFound;
-  } else {
-    _errorType = DownloadErrorType::AccessFailed;
-  }
+  _errorType = Classify(_transfer.get());
   return _errorType;
 }
 

@@ -62,6 +62,8 @@ class DownloadingProcess {
   bool IsDone();
   DownloadInfo Info() const { return _info; }
   DownloadErrorType GetErrorType();
+  // The outcome an error text means; no transfer is AccessFailed.
+  static DownloadErrorType Classify(const engine::net::HttpTransfer* transfer);
   void SetFileHost(std::shared_ptr<const FileHostInfo> host) { _info.Host = std::move(host); }
   const std::shared_ptr<engine::net::HttpTransfer>& Transfer() const { return _transfer; }
   // Unloads an archive taken from a good transfer (with what was taken from
