@@ -76,6 +76,50 @@ std::shared_ptr<Texture> DecodePng(std::string_view bytes, std::string* error) {
   return texture;
 }
 
+std::string EncodePng(const Texture& texture, std::string* error) {
+  if (texture.width <= 0 || texture.height <= 0 ||
+      texture.rgba.size() != static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4) {
+    if (error) *error = "the texture's size and pixels do not match";
+    return {};
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.rgba.data()), texture.width,
+                                                            texture.height, 32, texture.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (surface == nullptr) {
+    if (error) *error = SDL_GetError();
+    return {};
+  }
+  std::string out;
+  // SDL's memory streams cannot grow: a stream that appends to `out`.
+  struct Sink {
+    static size_t Write(SDL_RWops* ctx, const void* data, size_t size, size_t count) {
+      auto* buffer = static_cast<std::string*>(ctx->hidden.unknown.data1);
+      buffer->append(static_cast<const char*>(data), size * count);
+      return count;
+    }
+    static Sint64 Size(SDL_RWops* ctx) { return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size()); }
+    static Sint64 Seek(SDL_RWops* ctx, Sint64, int) { return Size(ctx); }
+    static int Close(SDL_RWops* ctx) {
+      SDL_FreeRW(ctx);
+      return 0;
+    }
+  };
+  SDL_RWops* sink = SDL_AllocRW();
+  sink->type = SDL_RWOPS_UNKNOWN;
+  sink->hidden.unknown.data1 = &out;
+  sink->write = Sink::Write;
+  sink->size = Sink::Size;
+  sink->seek = Sink::Seek;
+  sink->read = nullptr;
+  sink->close = Sink::Close;
+  const int result = IMG_SavePNG_RW(surface, sink, 1);
+  SDL_FreeSurface(surface);
+  if (result != 0) {
+    if (error) *error = IMG_GetError();
+    return {};
+  }
+  return out;
+}
+
 std::shared_ptr<Mesh> DecodeMesh(std::string_view text, std::string* error) {
   auto mesh = std::make_shared<Mesh>();
   int line_number = 0;

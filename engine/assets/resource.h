@@ -53,6 +53,8 @@ class Blob final : public Resource {
 };
 
 std::shared_ptr<Texture> DecodePng(std::string_view bytes, std::string* error);
+// PNG bytes of a texture; empty (with the reason in *error) when SDL_image cannot write it.
+std::string EncodePng(const Texture& texture, std::string* error);
 std::shared_ptr<Mesh> DecodeMesh(std::string_view text, std::string* error);
 std::string EncodeMesh(const Mesh& mesh);
 

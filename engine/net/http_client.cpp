@@ -56,7 +56,7 @@ void HttpTransfer::Finish(std::string error) {
   }
 }
 
-const assets::AssetPack* HttpTransfer::archive() {
+assets::AssetPack* HttpTransfer::archive() {
   if (!archive_tried_ && done_ && error_.empty()) {
     archive_tried_ = true;
     archive_ = assets::AssetPack::Decode(body_, &archive_error_);

@@ -63,7 +63,7 @@ class HttpTransfer final : public Transfer, public std::enable_shared_from_this<
   // The body read as a packed-asset archive, decoded on first use; null when
   // the transfer failed or the body is not an archive (the reason is in
   // archive_error()).
-  const assets::AssetPack* archive();
+  assets::AssetPack* archive();
   const std::string& archive_error() const { return archive_error_; }
   bool has_archive() const { return archive_ != nullptr; }
   // Drops the decoded archive. With `unload_taken` the objects decoded from
