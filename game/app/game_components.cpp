@@ -10,6 +10,7 @@
 #include "game/core/machine/stage_effects.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
+#include "game/resources/update_strip.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/common/ui_common.h"
 #include "game/screens/visual/visual_components.h"
@@ -40,6 +41,8 @@ void RegisterGameComponents() {
   r.Add<LabelCounter>();
   r.Add<RunLabel>();
   RegisterVisualComponents(r);
+  // Live updates.
+  r.Add<UI_UpdateStrip>();
 }
 
 }  // namespace game

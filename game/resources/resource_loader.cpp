@@ -90,6 +90,7 @@ class SlotGuard {
 ResourceLoader::ResourceLoader() = default;
 
 ResourceLoader::~ResourceLoader() {
+  _alive.reset();
   if (CorutineInstance* host = CorutineInstance::Inst())
     for (const std::uint64_t id : _routines) host->StopRoutine(id);
 }
@@ -223,7 +224,8 @@ engine::Routine ResourceLoader::WorkingProcess(Job process) {
   if (!StartJob(process)) co_return;
   // Frees the slot however the routine ends: a failed start, a stalled
   // transfer ended by its timeout, or the host going away.
-  const SlotGuard guard([this, process] {
+  const SlotGuard guard([this, alive = std::weak_ptr<const bool>(_alive), process] {
+    if (alive.expired()) return;  // the loader went first (the scene is being torn down)
     if (_currentWorkingProcess == process) _currentWorkingProcess.reset();
   });
   while (process->Transfer() && !process->IsDone()) co_await engine::WaitFrame{};
@@ -393,7 +395,9 @@ ResourceLoader::Progress ResourceLoader::GetProgress() const {
 engine::Routine ResourceLoader::DoDownloadFileServerList() {
   // Only the waits live in the routine; the steps are plain functions.
   _checkRunning = true;
-  const SlotGuard guard([this] { _checkRunning = false; });
+  const SlotGuard guard([this, alive = std::weak_ptr<const bool>(_alive)] {
+    if (!alive.expired()) _checkRunning = false;
+  });
   _requested = 0;
   _finished = 0;
   const std::string hostListUrl = GLOBALCONST::FILE_HOST_LIST_PATH();

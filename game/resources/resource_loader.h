@@ -115,6 +115,9 @@ class ResourceLoader {
   int _requested = 0;  // tables asked for by the current check
   int _finished = 0;
   std::vector<std::uint64_t> _routines;  // on the routine host, stopped on destruction
+  // Expires with the loader: a routine frame torn down after it (the host
+  // outlived it, or goes later in the scene's shutdown) leaves it alone.
+  std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
   bool _warnedNoHost = false;
 };
 

@@ -18,6 +18,8 @@ import math
 import os
 import random
 
+import update_strip
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -420,6 +422,7 @@ def main_scene():
             main_screen(),
             node("Panels", []),
             overlay(),
+            update_strip.update_strip(node, sprite, label),
         ]),
     ])
 
