@@ -87,7 +87,7 @@ class SlotGuard {
   std::function<void()> release_;
 };
 
-ResourceLoader::ResourceLoader() = default;
+ResourceLoader::ResourceLoader() : _writes(std::make_unique<engine::storage::WriteQueue>()) {}
 
 ResourceLoader::~ResourceLoader() {
   _alive.reset();
@@ -107,6 +107,7 @@ void ResourceLoader::RunOnHost(engine::Routine routine) {
 }
 
 void ResourceLoader::Update() {
+  CollectWrites();
   const auto front = _queue.Front();
   if (front && *front && !_currentWorkingProcess) RunOnHost(WorkingProcess(*front));
 }
@@ -310,12 +311,26 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
   }
   const std::string file = info.FileName + ".json";
   CommonFunction::DebugMsg(LocalPathText(file));
-  std::string write_error;
-  const bool stored = engine::storage::WriteFile(file, body + "\n", &write_error);
-  if (!stored)
-    CommonFunction::DebugError(fmt::format("{} could not be stored: {}; it is used for this run only", file, write_error));
+  // In use at once; stored by the writer thread, and counted when that is done.
   tables.LoadIntoTable(kind, body);
-  TableFinished(info.FileName, stored);
+  _writeTickets[_writes->Post(file, body + "\n")] = info.FileName;
+}
+
+void ResourceLoader::CollectWrites() {
+  for (const auto& result : _writes->TakeFinished()) {
+    const auto it = _writeTickets.find(result.ticket);
+    if (it == _writeTickets.end()) continue;
+    const std::string table = it->second;
+    _writeTickets.erase(it);
+    if (table.empty()) {
+      if (!result.ok) CommonFunction::DebugError(fmt::format("update_info.xml could not be written: {}", result.error));
+      continue;
+    }
+    if (!result.ok)
+      CommonFunction::DebugError(
+          fmt::format("{} could not be stored: {}; it is used for this run only", result.name, result.error));
+    TableFinished(table, result.ok);
+  }
 }
 
 void ResourceLoader::TableFinished(const std::string& name, bool stored) {
@@ -353,9 +368,8 @@ void ResourceLoader::WritePendingList() {
         names));
     text = engine::reflect::WriteXml(list) + "\n";
   }
-  std::string error;
-  if (!engine::storage::WriteFile(kLocalListFile, text, &error))
-    CommonFunction::DebugError(fmt::format("update_info.xml could not be written: {}", error));
+  // Posted after the tables' writes, so it reaches the disk after them.
+  _writeTickets[_writes->Post(kLocalListFile, std::move(text))] = std::string();
 }
 
 bool ResourceLoader::LoadStoredTable(const std::string& name) {
@@ -384,7 +398,7 @@ void ResourceLoader::LoadStoredTables(const UpdateFileInfoList& list) {
 
 ResourceLoader::Progress ResourceLoader::GetProgress() const {
   Progress p;
-  p.active = _checkRunning || _pending != nullptr || (_finished < _requested);
+  p.active = _checkRunning || _pending != nullptr || (_finished < _requested) || _writes->outstanding() > 0;
   p.requested = _requested;
   p.finished = _finished;
   if (_currentWorkingProcess && _currentWorkingProcess->Transfer())

@@ -9,12 +9,15 @@
 // Its routines run on the shared routine host (CorutineInstance::Inst()).
 // Destroying the loader stops them.
 //
-// The local copy of the update list ("update_info.xml" in the data folder)
-// is written only once every table the check requested has arrived, and a
+// Files are written on a writer thread and their outcomes taken by the frame
+// step. The local copy of the update list ("update_info.xml" in the data
+// folder) is written only once every table the check requested has arrived
+// and been stored, and a
 // table that failed is written with a version below the server's, so that
 // the next check asks for it again even when an older copy is on disk.
 // Names from the server are checked before they become file names.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/routine/routine.h"
+#include "engine/storage/write_queue.h"
 #include "game/data/table_registry.h"
 #include "game/resources/downloading_process.h"
 #include "game/resources/priority_queue.h"
@@ -104,6 +108,8 @@ class ResourceLoader {
   bool LoadStoredTable(const std::string& name);
   void TableFinished(const std::string& name, bool stored);
   void WritePendingList();
+  // Takes the writer thread's finished writes (each frame step).
+  void CollectWrites();
 
   bool _isUpdating = false;
   bool _isFTPListLoaded = false;
@@ -119,6 +125,10 @@ class ResourceLoader {
   // outlived it, or goes later in the scene's shutdown) leaves it alone.
   std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
   bool _warnedNoHost = false;
+  // Table files and the local list are written off the main thread: a
+  // durable write takes longer than a frame.
+  std::unique_ptr<engine::storage::WriteQueue> _writes;
+  std::map<std::uint64_t, std::string> _writeTickets;  // ticket -> table name, "" for the list
 };
 
 // The facade an owner keeps: create it, call Update every frame, start the
