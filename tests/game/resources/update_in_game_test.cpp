@@ -65,7 +65,8 @@ TEST_F(UpdateInGame, TheStripFollowsTheDownloadsAndTheNewTextIsShown) {
   RunUntil([&] { return server.CountRequests("/files/json/string.json") == 1; });
   engine_->Tick();
   EXPECT_TRUE(Strip().active_self());
-  EXPECT_EQ(StripText(), "Updating data 2/3") << "doll is in, string is on its way";
+  // Doll counts once it is stored (the writer thread may take a few frames); string is on its way.
+  RunUntil([&] { return StripText() == "Updating data 2/3"; });
   const engine::Node& bar = Find("UpdateStrip/Pivot/Bar");
   EXPECT_NEAR(bar.local_scale().x, 1.0 / 3, 0.02);
 
