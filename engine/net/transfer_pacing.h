@@ -1,13 +1,15 @@
 #pragma once
 // A headless run ticks as fast as it can, which would give a download only
 // a few milliseconds of real time per hundred ticks. While a transfer is in
-// flight each tick is held to its real length instead, so that N ticks give
-// the network N/60 s, as in a window; without one nothing waits.
+// flight (or what it brought is still being written to disk) each tick is
+// held to its real length instead, so that N ticks give the network N/60 s,
+// as in a window; without one nothing waits.
 #include <chrono>
 #include <optional>
 #include <thread>
 
 #include "engine/net/http_client.h"
+#include "engine/storage/write_queue.h"
 #include "engine/time/time.h"
 
 namespace engine::net {
@@ -17,7 +19,7 @@ class TransferPacing {
   // Call after each tick.
   void AfterTick() {
     const auto now = std::chrono::steady_clock::now();
-    if (!AnyTransferInFlight()) {
+    if (!AnyTransferInFlight() && !storage::AnyWriteOutstanding()) {
       next_.reset();
       return;
     }

@@ -1,5 +1,7 @@
 #include "engine/storage/write_queue.h"
 
+#include <atomic>
+
 #include <fmt/format.h>
 
 #include "engine/storage/data_folder.h"
@@ -7,6 +9,11 @@
 #include "engine/storage/relative_name.h"
 
 namespace engine::storage {
+namespace {
+std::atomic<std::size_t> g_outstanding{0};
+}  // namespace
+
+bool AnyWriteOutstanding() { return g_outstanding.load() > 0; }
 
 WriteQueue::WriteQueue() : worker_([this] { Run(); }) {}
 
@@ -17,6 +24,7 @@ WriteQueue::~WriteQueue() {
   }
   wake_.notify_all();
   worker_.join();
+  g_outstanding -= outstanding_;
 }
 
 std::uint64_t WriteQueue::Post(std::string_view name, std::string content) {
@@ -26,6 +34,7 @@ std::uint64_t WriteQueue::Post(std::string_view name, std::string content) {
   std::lock_guard lock(mutex_);
   const std::uint64_t ticket = next_ticket_++;
   ++outstanding_;
+  ++g_outstanding;
   if (!why.empty()) {
     finished_.push_back({ticket, std::string(name), false, fmt::format("WriteFile: refused name \"{}\": {}", name, why)});
     return ticket;
@@ -40,6 +49,7 @@ std::vector<WriteQueue::Result> WriteQueue::TakeFinished() {
   std::vector<Result> out;
   out.swap(finished_);
   outstanding_ -= out.size();
+  g_outstanding -= out.size();
   return out;
 }
 

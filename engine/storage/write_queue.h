@@ -18,6 +18,10 @@
 
 namespace engine::storage {
 
+// Whether any queue has writes not yet taken (a headless run keeps real
+// time while one has).
+bool AnyWriteOutstanding();
+
 class WriteQueue {
  public:
   struct Result {
