@@ -1,5 +1,6 @@
 #include "game/resources/resource_updater.h"
 
+#include "engine/log/log.h"
 #include "engine/scene/node.h"
 #include "game/services/corutine_instance.h"
 
@@ -7,8 +8,9 @@ namespace game {
 
 void ResourceUpdater::OnCreate() {
   if (inst_.get() == nullptr) inst_ = engine::Ref<ResourceUpdater>(this);
-  // The loader's routines run on the shared host; a scene without one gets it here.
-  if (CorutineInstance::Inst() == nullptr) node().AddChild("CorutineInstance").AddComponent<CorutineInstance>();
+  // The loader's routines run on the scene's shared host (Game/CorutineInstance).
+  if (CorutineInstance::Inst() == nullptr)
+    engine::log::Error("ResourceUpdater: the scene has no CorutineInstance; no update check can run");
   station_ = std::make_unique<ResourceStation>();
 }
 
