@@ -1,6 +1,7 @@
 // Download jobs through the station: duplicates, order, one transfer at a time.
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_pack.h"
 #include "tests/game/resources/update_fixture.h"
 
 namespace {
@@ -59,6 +60,36 @@ TEST_F(LoaderJobs, OneTransferAtATimeInRequestOrderEachCallbackOnce) {
       << "the stalled job ends by its timeout, then the slot is free for the next";
   EXPECT_EQ(calls, (std::vector<std::string>{"slow:3:7:0", "a:1:8:3000", "b:1:0:2", "missing:2:0:0"}));
   EXPECT_EQ(station->_loader->QueueCount(), 0);
+}
+
+TEST_F(LoaderJobs, AUiArchiveCanBeReadDuringItsCallbackAndIsUnloadedAfter) {
+  server.Set("/files/ui/main.mmpack",
+             engine::assets::AssetPack::Encode({{"readme.txt", "x"}, {"pin.mesh", "mmesh 1\nv 0 0 0\n"}}, 1));
+  server.Set("/files/ui/broken.mmpack", "not an archive");
+  std::shared_ptr<const engine::assets::Resource> taken;
+  std::string brokenWhy;
+  std::shared_ptr<engine::net::HttpTransfer> kept;
+  EXPECT_TRUE(station->AddDownload(
+      [&](engine::net::HttpTransfer* t, DownloadErrorType e, const DownloadInfo&) {
+        ASSERT_EQ(e, DownloadErrorType::None);
+        ASSERT_NE(t->archive(), nullptr);
+        taken = t->archive()->MainAsset();
+        kept = t->shared_from_this();
+      },
+      ResourceFileKind::UI, "Main"));
+  EXPECT_TRUE(station->AddDownload(
+      [&](engine::net::HttpTransfer* t, DownloadErrorType e, const DownloadInfo&) {
+        EXPECT_EQ(e, DownloadErrorType::None) << "the transfer itself went well";
+        EXPECT_EQ(t->archive(), nullptr);
+        brokenWhy = t->archive_error();
+      },
+      ResourceFileKind::UI, "broken"));
+  Settle();
+  auto mesh = std::dynamic_pointer_cast<const engine::assets::Mesh>(taken);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->vertices.size(), 1U) << "what the callback took stays with it";
+  EXPECT_FALSE(kept->has_archive()) << "released after the callback";
+  EXPECT_NE(brokenWhy.find("not a packed-asset archive"), std::string::npos);
 }
 
 TEST_F(LoaderJobs, NamesAreNormalised) {
