@@ -36,7 +36,8 @@ std::uint64_t WriteQueue::Post(std::string_view name, std::string content) {
   ++outstanding_;
   ++g_outstanding;
   if (!why.empty()) {
-    finished_.push_back({ticket, std::string(name), false, fmt::format("WriteFile: refused name \"{}\": {}", name, why)});
+    finished_.push_back(
+        {ticket, std::string(name), false, fmt::format("WriteFile: refused name \"{}\": {}", name, why), {}});
     return ticket;
   }
   jobs_.push_back({ticket, std::string(name), DataFolder() / std::string(name), std::move(content)});
@@ -75,10 +76,11 @@ void WriteQueue::Run() {
     std::error_code ec;
     if (job.path.has_parent_path()) std::filesystem::create_directories(job.path.parent_path(), ec);
     std::string error;
-    const bool ok = WriteFileAtomically(job.path, job.content, &error);
+    std::string warning;
+    const bool ok = WriteFileAtomically(job.path, job.content, &error, &warning);
     lock.lock();
     busy_ = false;
-    finished_.push_back({job.ticket, std::move(job.name), ok, ok ? std::string() : "WriteFile: " + error});
+    finished_.push_back({job.ticket, std::move(job.name), ok, ok ? std::string() : "WriteFile: " + error, warning});
     if (jobs_.empty()) drained_.notify_all();
   }
   drained_.notify_all();

@@ -29,6 +29,7 @@ class WriteQueue {
     std::string name;
     bool ok = false;
     std::string error;
+    std::string warning;  // written, but the folder could not be synced
   };
 
   WriteQueue();

@@ -318,6 +318,7 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
 
 void ResourceLoader::CollectWrites() {
   for (const auto& result : _writes->TakeFinished()) {
+    if (!result.warning.empty()) CommonFunction::DebugWarning(result.warning);
     const auto it = _writeTickets.find(result.ticket);
     if (it == _writeTickets.end()) continue;
     const std::string table = it->second;
