@@ -4,15 +4,15 @@
 // same five files one after another. Counters: ms of wall time per check,
 // frames (ticks) per check, and the work time of one tick while transfers
 // run (median and worst; the budget is 16.7 ms).
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"

@@ -1,10 +1,10 @@
 #include "engine/assets/asset_pack.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "engine/storage/relative_name.h"
 
@@ -58,7 +58,8 @@ std::unique_ptr<AssetPack> AssetPack::Decode(std::string_view bytes, std::string
   std::uint32_t count = 0;
   std::uint32_t main = 0;
   if (!in.Number(count) || !in.Number(main)) return fail("the archive's header is cut short");
-  if (count == 0 || count > kMaxEntries) return fail(fmt::format("the archive holds {} entries (1 to {} allowed)", count, kMaxEntries));
+  if (count == 0 || count > kMaxEntries)
+    return fail(fmt::format("the archive holds {} entries (1 to {} allowed)", count, kMaxEntries));
   if (main >= count) return fail(fmt::format("the main asset {} is not among the {} entries", main, count));
 
   struct Head {
@@ -75,10 +76,13 @@ std::unique_ptr<AssetPack> AssetPack::Decode(std::string_view bytes, std::string
     if (!in.Number(name_size) || !in.Take(name_size, name) || !in.Number(size))
       return fail(fmt::format("the archive's table is cut short at entry {}", i));
     std::string why;
-    if (name_size > kMaxNameBytes) return fail(fmt::format("entry {}: the name is longer than {} bytes", i, kMaxNameBytes));
-    if (name.find('\\') != std::string_view::npos) return fail(fmt::format("entry {}: backslashes are not allowed in names", i));
+    if (name_size > kMaxNameBytes)
+      return fail(fmt::format("entry {}: the name is longer than {} bytes", i, kMaxNameBytes));
+    if (name.find('\\') != std::string_view::npos)
+      return fail(fmt::format("entry {}: backslashes are not allowed in names", i));
     if (!storage::IsSafeRelativeName(name, &why)) return fail(fmt::format("entry {}: refused name: {}", i, why));
-    if (!seen.insert(std::string(name)).second) return fail(fmt::format("entry {}: the name \"{}\" appears twice", i, name));
+    if (!seen.insert(std::string(name)).second)
+      return fail(fmt::format("entry {}: the name \"{}\" appears twice", i, name));
     total += size;
     heads.push_back({std::string(name), size});
   }

@@ -1,14 +1,14 @@
 #include "engine/assets/resource.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <SDL.h>
-#include <SDL_image.h>
-#include <fmt/format.h>
 
 #include "engine/assets/assets.h"
 #include "engine/log/log.h"
@@ -82,8 +82,9 @@ std::string EncodePng(const Texture& texture, std::string* error) {
     if (error) *error = "the texture's size and pixels do not match";
     return {};
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.rgba.data()), texture.width,
-                                                            texture.height, 32, texture.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.rgba.data()), texture.width, texture.height,
+                                         32, texture.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (surface == nullptr) {
     if (error) *error = SDL_GetError();
     return {};
@@ -96,7 +97,9 @@ std::string EncodePng(const Texture& texture, std::string* error) {
       buffer->append(static_cast<const char*>(data), size * count);
       return count;
     }
-    static Sint64 Size(SDL_RWops* ctx) { return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size()); }
+    static Sint64 Size(SDL_RWops* ctx) {
+      return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+    }
     static Sint64 Seek(SDL_RWops* ctx, Sint64, int) { return Size(ctx); }
     static int Close(SDL_RWops* ctx) {
       SDL_FreeRW(ctx);
@@ -142,7 +145,8 @@ std::shared_ptr<Mesh> DecodeMesh(std::string_view text, std::string* error) {
       continue;
     }
     if (!header) {
-      if (words.size() != 2 || words[0] != "mmesh" || words[1] != "1") return fail("the first line must be \"mmesh 1\"");
+      if (words.size() != 2 || words[0] != "mmesh" || words[1] != "1")
+        return fail("the first line must be \"mmesh 1\"");
       header = true;
     } else if (words[0] == "v") {
       Vec3 v;

@@ -1,11 +1,11 @@
 #include "engine/net/http_client.h"
 
+#include <curl/curl.h>
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-
-#include <curl/curl.h>
-#include <fmt/format.h>
 
 #include "engine/log/log.h"
 
@@ -210,13 +210,14 @@ void HttpClient::Poll() {
     curl_off_t length = -1;
     curl_easy_getinfo(static_cast<CURL*>(transfer->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length > 0)
-      transfer->progress_ = std::min(0.999F, static_cast<float>(static_cast<double>(transfer->received_) /
-                                                                static_cast<double>(length)));
+      transfer->progress_ =
+          std::min(0.999F, static_cast<float>(static_cast<double>(transfer->received_) / static_cast<double>(length)));
   }
 }
 
 bool AnyTransferInFlight() {
-  return std::any_of(LiveClients().begin(), LiveClients().end(), [](const HttpClient* c) { return c->in_flight() > 0; });
+  return std::any_of(LiveClients().begin(), LiveClients().end(),
+                     [](const HttpClient* c) { return c->in_flight() > 0; });
 }
 
 }  // namespace engine::net

@@ -94,7 +94,7 @@ class HttpTransfer final : public Transfer, public std::enable_shared_from_this<
   std::int64_t cap_ = 0;
   bool over_cap_ = false;
   std::chrono::steady_clock::time_point last_bytes_at_;
-  void* easy_ = nullptr;      // CURL*, while running
+  void* easy_ = nullptr;          // CURL*, while running
   HttpClient* client_ = nullptr;  // while running
   char error_buffer_[256] = {};
 };

@@ -1,8 +1,8 @@
 #include "engine/storage/write_queue.h"
 
-#include <atomic>
-
 #include <fmt/format.h>
+
+#include <atomic>
 
 #include "engine/storage/data_folder.h"
 #include "engine/storage/file_ops.h"

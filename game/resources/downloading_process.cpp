@@ -71,8 +71,7 @@ DownloadErrorType DownloadingProcess::GetErrorType() {
 }
 
 void DownloadingProcess::FreeTransfer(bool isUnloadInstance) {
-  if (_transfer && IsAssetPack() && _transfer->IsDone() && _transfer->error().empty() &&
-      _transfer->has_archive()) {
+  if (_transfer && IsAssetPack() && _transfer->IsDone() && _transfer->error().empty() && _transfer->has_archive()) {
     _transfer->UnloadArchive(isUnloadInstance);
   }
   if (_transfer && _transfer->error().empty()) _transfer->Dispose();

@@ -35,7 +35,7 @@ struct DownloadInfo {
   std::shared_ptr<const FileHostInfo> Host;  // null: the loader's default host
   ResourceFileKind Type = ResourceFileKind::Common;
   OnLoadFinish OnLoaded;
-  std::string FileName;  // relative to the kind's folder, normally without extension
+  std::string FileName;   // relative to the kind's folder, normally without extension
   std::int32_t Flag = 0;  // the requester's value (the update flow: the table kind)
 };
 

@@ -68,8 +68,9 @@ class PriorityQueue {
     Key key(priority, serialNumber);
     ++serialNumber;
     // Binary search for the place; every key is new, so there is never a tie.
-    const auto at = std::upper_bound(_list.begin(), _list.end(), key,
-                                     [](const Key& k, const Entry& e) { return PairComparer<std::int32_t>{}(k, e.key); });
+    const auto at = std::upper_bound(_list.begin(), _list.end(), key, [](const Key& k, const Entry& e) {
+      return PairComparer<std::int32_t>{}(k, e.key);
+    });
     _list.insert(at, Entry{key, std::move(item)});
   }
 

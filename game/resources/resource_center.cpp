@@ -18,7 +18,8 @@ IResourceReceiver* ReceiverTagPair::Receiver() const {
 
 void ResourceDeliver::DeliverRecource(const std::any& resource) {
   bool present = resource.has_value();
-  if (const auto* r = std::any_cast<std::shared_ptr<const engine::assets::Resource>>(&resource)) present = *r != nullptr;
+  if (const auto* r = std::any_cast<std::shared_ptr<const engine::assets::Resource>>(&resource))
+    present = *r != nullptr;
   if (present) {
     // A copy: a receiver may ask for more while it is being called.
     const std::vector<ReceiverTagPair> calls = receivers;
@@ -34,7 +35,8 @@ void ResourceDeliverWithBase::DeliverRecource(const std::any& resource) {
   try {
     ResourceBase->emplace(ResourceName, resource);
   } catch (const std::exception& ex) {
-    CommonFunction::DebugError(fmt::format("ResourceDeliverWithBase: {} could not be cached: {}", ResourceName, ex.what()));
+    CommonFunction::DebugError(
+        fmt::format("ResourceDeliverWithBase: {} could not be cached: {}", ResourceName, ex.what()));
   }
 }
 
@@ -123,7 +125,8 @@ bool ResourceCenter::DeliverFromWeb(const std::string& path, engine::net::HttpTr
   if (pack != nullptr) main = pack->MainAsset();
   if (main == nullptr) {
     CommonFunction::DebugError(fmt::format("ResourceCenter.LoadFromWeb: {} holds no archive with a main asset ({})",
-                                           transfer.url(), pack ? "the main asset does not decode" : transfer.archive_error()));
+                                           transfer.url(),
+                                           pack ? "the main asset does not decode" : transfer.archive_error()));
     return false;
   }
   for (auto it = resourceDelivers.begin(); it != resourceDelivers.end(); ++it) {

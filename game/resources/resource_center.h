@@ -84,7 +84,8 @@ class ResourceDeliverOf final : public ResourceDeliver {
     if (const auto* any = std::any_cast<std::shared_ptr<const engine::assets::Resource>>(&resource))
       typed = std::dynamic_pointer_cast<const T>(*any);
     ResourceDeliver::DeliverRecource(typed ? std::any(typed) : resource);
-    if (typed && ResourceBase != nullptr && !ResourceBase->contains(ResourceName)) ResourceBase->emplace(ResourceName, typed);
+    if (typed && ResourceBase != nullptr && !ResourceBase->contains(ResourceName))
+      ResourceBase->emplace(ResourceName, typed);
   }
   Cache* ResourceBase;
 };
@@ -141,7 +142,8 @@ class ResourceCenter final : public engine::Component {
 
   static void LoadMesh(IResourceReceiver* receiver, std::string_view meshName) { LoadMesh(receiver, 0, meshName); }
   static void LoadMesh(IResourceReceiver* receiver, std::int32_t tag, std::string_view meshName) {
-    LoadResource<engine::assets::Mesh>(receiver, tag, &meshBase, meshName, std::string(MESH_PATH) + std::string(meshName));
+    LoadResource<engine::assets::Mesh>(receiver, tag, &meshBase, meshName,
+                                       std::string(MESH_PATH) + std::string(meshName));
   }
   static void LoadTexture(IResourceReceiver* receiver, std::int32_t tag, std::string_view textureName) {
     LoadResource<engine::assets::Texture>(receiver, tag, &resourceTexture, textureName,

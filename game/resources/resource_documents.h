@@ -15,8 +15,8 @@ enum class FileHostKind : std::int32_t { Facebook = 0, GameFile = 1, DiskGameFil
 MARBLE_ENUM(FileHostKind, Facebook, GameFile, DiskGameFile)
 
 struct FileHostInfo {
-  std::string RootPath;  // URL prefix; a kind's folder is appended directly, so it ends with "/"
-  std::string Name;      // written to the log when the host is chosen
+  std::string RootPath;    // URL prefix; a kind's folder is appended directly, so it ends with "/"
+  std::string Name;        // written to the log when the host is chosen
   std::int32_t Order = 0;  // the lowest rank among game-file hosts wins
   FileHostKind Kind = FileHostKind::Facebook;
   std::int32_t PingValue = 0;  // carried, not used

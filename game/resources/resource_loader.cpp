@@ -1,10 +1,10 @@
 #include "game/resources/resource_loader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-
-#include <fmt/format.h>
 
 #include "engine/reflect/json_binder.h"
 #include "engine/reflect/json_reader.h"
@@ -120,11 +120,12 @@ bool ResourceLoader::IsAcceptableServerName(std::string_view name, std::string* 
     return false;
   };
   if (name.empty()) return refuse("the name is empty");
-  if (name.size() > kMaxServerNameLength) return refuse(fmt::format("the name is longer than {} characters", kMaxServerNameLength));
+  if (name.size() > kMaxServerNameLength)
+    return refuse(fmt::format("the name is longer than {} characters", kMaxServerNameLength));
   if (name == "." || name == "..") return refuse("\".\" and \"..\" are not file names");
   for (const char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                       c == '-' || c == '.';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     if (c == '/') return refuse("folders are not allowed");
     if (c == '\\') return refuse("backslashes are not allowed");
     if (c == '\0') return refuse("the name contains a NUL byte");
@@ -149,10 +150,14 @@ bool ResourceLoader::IsTableText(EnumDataTables kind, std::string_view text, std
     return false;
   }
   switch (kind) {
-    case EnumDataTables::DollData: return CheckRecords<DollData>(*parsed, why);
-    case EnumDataTables::StringData: return CheckRecords<StringTableData>(*parsed, why);
-    case EnumDataTables::EffectData: return CheckRecords<EffectData>(*parsed, why);
-    case EnumDataTables::None: break;
+    case EnumDataTables::DollData:
+      return CheckRecords<DollData>(*parsed, why);
+    case EnumDataTables::StringData:
+      return CheckRecords<StringTableData>(*parsed, why);
+    case EnumDataTables::EffectData:
+      return CheckRecords<EffectData>(*parsed, why);
+    case EnumDataTables::None:
+      break;
   }
   if (why) *why = "no table has this name";
   return false;
@@ -303,8 +308,8 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
   }
   const std::string& body = transfer->body();
   if (!IsTableText(kind, body, &why)) {
-    CommonFunction::DebugError(fmt::format("the downloaded {}.json is not a table of its records ({}); it is not stored",
-                                           info.FileName, why));
+    CommonFunction::DebugError(
+        fmt::format("the downloaded {}.json is not a table of its records ({}); it is not stored", info.FileName, why));
     tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
     TableFinished(info.FileName, false);
     return;
@@ -435,8 +440,9 @@ bool ResourceLoader::TakeHostList(engine::net::HttpTransfer& transfer) {
   std::optional<FileServerGroup> group;
   if (hostText) group = DataUtility::XMLDeserializeObject<FileServerGroup>(*hostText);
   if (!_providerDispacher.SetConfig(group)) {
-    CommonFunction::DebugError("ResourceProviderDispatcher.SetConfig: the file-host list names no game-file host; "
-                               "the update check stops");
+    CommonFunction::DebugError(
+        "ResourceProviderDispatcher.SetConfig: the file-host list names no game-file host; "
+        "the update check stops");
     return false;
   }
   _isFTPListLoaded = true;
@@ -458,8 +464,9 @@ void ResourceLoader::CompareUpdateList(engine::net::HttpTransfer& transfer) {
 
   if (!serverList) {
     // Never kept as the local list; the tables of the last good update stay in use.
-    CommonFunction::DebugError("the update list from the server is not readable; nothing is updated and the "
-                               "tables stored by the last update are used");
+    CommonFunction::DebugError(
+        "the update list from the server is not readable; nothing is updated and the "
+        "tables stored by the last update are used");
     if (localList) LoadStoredTables(*localList);
     IsUpdateInfoReady = false;
     return;
@@ -470,7 +477,8 @@ void ResourceLoader::CompareUpdateList(engine::net::HttpTransfer& transfer) {
   for (const UpdateFileInfo& entry : serverList->Datas) {
     std::string why;
     if (!IsAcceptableServerName(entry.FileName, &why)) {
-      CommonFunction::DebugWarning(fmt::format("the update list names \"{}\", which is refused: {}", entry.FileName, why));
+      CommonFunction::DebugWarning(
+          fmt::format("the update list names \"{}\", which is refused: {}", entry.FileName, why));
       names.emplace_back();  // keeps the positions; never a table's name
       continue;
     }

@@ -23,8 +23,10 @@ std::string NormaliseServerUrl(std::string_view url, std::string* why) {
   std::string lower;
   for (char c : url.substr(0, 8)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   std::size_t scheme = 0;
-  if (lower.rfind("http://", 0) == 0) scheme = 7;
-  else if (lower.rfind("https://", 0) == 0) scheme = 8;
+  if (lower.rfind("http://", 0) == 0)
+    scheme = 7;
+  else if (lower.rfind("https://", 0) == 0)
+    scheme = 8;
   if (scheme == 0) {
     if (why) *why = "expected an http:// or https:// URL, e.g. http://127.0.0.1:8000";
     return {};

@@ -1,8 +1,8 @@
 #include "game/resources/update_strip.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
@@ -45,8 +45,9 @@ void UI_UpdateStrip::OnUpdate() {
     if (engine::ui::Label* label = _Label.get()) label->set_text(text);
   }
   const float fill =
-      p.requested > 0 ? std::clamp((static_cast<float>(p.finished) + p.current) / static_cast<float>(p.requested), 0.0F, 1.0F)
-                      : 0.0F;
+      p.requested > 0
+          ? std::clamp((static_cast<float>(p.finished) + p.current) / static_cast<float>(p.requested), 0.0F, 1.0F)
+          : 0.0F;
   if (fill != fill_) {
     fill_ = fill;
     if (engine::Node* bar = _Bar.get()) {

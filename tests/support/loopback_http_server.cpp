@@ -24,10 +24,14 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -125,8 +129,7 @@ void LoopbackHttpServer::Serve(int fd) {
   std::string request;
   char buffer[4096];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (request.find("\r\n\r\n") == std::string::npos && !stopping_ &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (request.find("\r\n\r\n") == std::string::npos && !stopping_ && std::chrono::steady_clock::now() < deadline) {
     pollfd waiting{fd, POLLIN, 0};
     if (::poll(&waiting, 1, 50) <= 0) continue;
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);

@@ -69,8 +69,9 @@ TEST(MeshFormatTest, ReadsAndRefuses) {
   EXPECT_EQ(back->triangles, mesh.triangles);
   EXPECT_NE(engine::assets::DecodeMesh("# note\r\n\r\nmmesh 1\r\nv 0 0 0\r\n", &error), nullptr) << "CRLF and comments";
 
-  for (const char* bad : {"", "mmesh 2\n", "v 0 0 0\n", "mmesh 1\nv 0 0\n", "mmesh 1\nv 0 0 x\n", "mmesh 1\nv 0 0 nan\n",
-                          "mmesh 1\nv 0 0 0\nf 0 0 1\n", "mmesh 1\nf -1 0 0\n", "mmesh 1\nvt 0 0\n"}) {
+  for (const char* bad :
+       {"", "mmesh 2\n", "v 0 0 0\n", "mmesh 1\nv 0 0\n", "mmesh 1\nv 0 0 x\n", "mmesh 1\nv 0 0 nan\n",
+        "mmesh 1\nv 0 0 0\nf 0 0 1\n", "mmesh 1\nf -1 0 0\n", "mmesh 1\nvt 0 0\n"}) {
     EXPECT_EQ(engine::assets::DecodeMesh(bad, &error), nullptr) << bad;
     EXPECT_FALSE(error.empty());
   }

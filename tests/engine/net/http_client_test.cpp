@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StallMidBody", {200, std::string(5000, 'a'), Mode::StallAfterHead, 100}, Stall(1), "stalled"},
         FaultCase{"StallBeforeBody", {200, "late", Mode::StallAfterHead, 0}, Stall(1), "stalled"},
         FaultCase{"AnnouncedTooBig", {200, std::string(5000, 'a'), Mode::Normal, 0}, Cap(1000), "larger than the cap"},
-        FaultCase{"UnannouncedTooBig", {200, std::string(50000, 'a'), Mode::NoLength, 0}, Cap(1000),
-                  "larger than the cap"}),
+        FaultCase{
+            "UnannouncedTooBig", {200, std::string(50000, 'a'), Mode::NoLength, 0}, Cap(1000), "larger than the cap"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpClientTest, ABodyOfExactlyTheCapIsKept) {

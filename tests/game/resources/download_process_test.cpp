@@ -1,8 +1,7 @@
-#include "game/resources/downloading_process.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "game/resources/downloading_process.h"
 #include "game/resources/resource_provider_dispatcher.h"
 #include "game/resources/resource_settings.h"
 #include "tests/support/test_support.h"
@@ -10,8 +9,8 @@
 namespace {
 
 using game::DownloadErrorType;
-using game::DownloadingProcess;
 using game::DownloadInfo;
+using game::DownloadingProcess;
 using game::ResourceFileKind;
 
 DownloadingProcess Job(ResourceFileKind kind, std::string name, std::string root = "http://h/") {
@@ -155,11 +154,10 @@ TEST(ServerUrlTest, OnlyHttpUrlsWithAHost) {
     const char* url;
     const char* normal;  // empty: refused
   };
-  for (const Case& c : {Case{"http://127.0.0.1:8000", "http://127.0.0.1:8000"},
-                        Case{"http://127.0.0.1:8000/", "http://127.0.0.1:8000"},
-                        Case{"HTTPS://example.org/updates//", "HTTPS://example.org/updates"},
-                        Case{"ftp://x", ""}, Case{"http://", ""}, Case{"http:///x", ""}, Case{"127.0.0.1:8000", ""},
-                        Case{"http://a b", ""}, Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"http://127.0.0.1:8000", "http://127.0.0.1:8000"}, Case{"http://127.0.0.1:8000/", "http://127.0.0.1:8000"},
+        Case{"HTTPS://example.org/updates//", "HTTPS://example.org/updates"}, Case{"ftp://x", ""}, Case{"http://", ""},
+        Case{"http:///x", ""}, Case{"127.0.0.1:8000", ""}, Case{"http://a b", ""}, Case{"", ""}}) {
     std::string why;
     EXPECT_EQ(game::NormaliseServerUrl(c.url, &why), c.normal) << c.url;
     EXPECT_EQ(why.empty(), std::string(c.normal).size() > 0) << c.url;
@@ -183,10 +181,9 @@ TEST(DispatcherTest, TheLowestGameFileHostWins) {
   EXPECT_TRUE(dispatcher.SetConfig(std::nullopt));
   EXPECT_TRUE(log.Contains("ResourceProviderDispatcher config = null"));
   EXPECT_FALSE(dispatcher.IsConfigReady());
-  EXPECT_TRUE(dispatcher.SetConfig(game::FileServerGroup{{host("two", 2, FileHostKind::GameFile),
-                                                          host("one", 1, FileHostKind::GameFile),
-                                                          host("disk", 0, FileHostKind::DiskGameFile),
-                                                          host("fb", -1, FileHostKind::Facebook)}}));
+  EXPECT_TRUE(dispatcher.SetConfig(
+      game::FileServerGroup{{host("two", 2, FileHostKind::GameFile), host("one", 1, FileHostKind::GameFile),
+                             host("disk", 0, FileHostKind::DiskGameFile), host("fb", -1, FileHostKind::Facebook)}}));
   ASSERT_NE(dispatcher.Find_K(), nullptr);
   EXPECT_EQ(dispatcher.Find_K()->Name, "one");
   EXPECT_TRUE(log.Contains("_defaultGameFile : one"));
@@ -204,7 +201,8 @@ TEST(DispatcherTest, EqualRanksAreDrawnEvenly) {
   for (int i = 0; i < 3000; ++i) {
     game::ResourceProviderDispatcher dispatcher;
     game::FileServerGroup group;
-    for (const char* name : {"a", "b", "c"}) group.ServerList.push_back({std::string("http://") + name + "/", name, 1, FileHostKind::GameFile});
+    for (const char* name : {"a", "b", "c"})
+      group.ServerList.push_back({std::string("http://") + name + "/", name, 1, FileHostKind::GameFile});
     group.ServerList.push_back({"http://d/", "d", 3, FileHostKind::GameFile});
     testing_support::LogCapture quiet;
     dispatcher.SetConfig(group);

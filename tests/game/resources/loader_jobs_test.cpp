@@ -47,7 +47,8 @@ TEST_F(LoaderJobs, DuplicatesAreFoundByLastNameSegmentPerKind) {
 TEST_F(LoaderJobs, OneTransferAtATimeInRequestOrderEachCallbackOnce) {
   server.Set("/files/a.bin", std::string(3000, 'a'));
   server.Set("/files/B.bin", "bb");
-  server.Set("/files/slow.bin", LoopbackHttpServer::Response{200, std::string(10, 's'), LoopbackHttpServer::Mode::StallAfterHead, 5});
+  server.Set("/files/slow.bin",
+             LoopbackHttpServer::Response{200, std::string(10, 's'), LoopbackHttpServer::Mode::StallAfterHead, 5});
   const auto before = server.requests().size();
   EXPECT_TRUE(station->AddDownload(Record("slow"), 7, ResourceFileKind::Common, "/slow.bin"));
   EXPECT_TRUE(station->AddDownload(Record("a"), 8, ResourceFileKind::Common, "\\a.bin"));

@@ -83,13 +83,14 @@ class UpdateFixture : public ::testing::Test {
     engine_->scene().CreateNode("CorutineInstance").AddComponent<game::CorutineInstance>();
     // Every test starts from the built-in tables.
     auto& tables = game::DataTableManager::Instance();
-    for (const auto kind : {game::EnumDataTables::DollData, game::EnumDataTables::StringData,
-                            game::EnumDataTables::EffectData}) {
+    for (const auto kind :
+         {game::EnumDataTables::DollData, game::EnumDataTables::StringData, game::EnumDataTables::EffectData}) {
       tables.LoadIntoTable(kind, BuiltInTable(*game::EnumClassValue::GetFileName(kind)));
       tables.SetFileState(kind, game::ReadDataState::Unload);
     }
     server.Set("/lanterns/filehostlist.xml", HostListXml(server.url() + "/files/"));
-    for (const char* name : {"doll", "string", "effect"}) server.Set(std::string("/files/json/") + name + ".json", BuiltInTable(name));
+    for (const char* name : {"doll", "string", "effect"})
+      server.Set(std::string("/files/json/") + name + ".json", BuiltInTable(name));
     station = std::make_unique<game::ResourceStation>();
   }
 

@@ -105,10 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
         LaterCase{"FileMissing", kAllAtOne, kAllAtOne, {"effect"}, {"effect"}, true},
         LaterCase{"DifferentLengths", {{"doll", 1}, {"string", 1}}, kAllAtOne, {}, {"doll", "string", "effect"}, true},
         // Matched by position: the doll entry now faces a larger version.
-        LaterCase{"AnotherOrder", {{"doll", 2}, {"string", 1}, {"effect", 1}},
-                  {{"string", 1}, {"doll", 2}, {"effect", 1}}, {}, {"doll"}, true},
-        LaterCase{"NameListedTwice", {{"doll", 1}, {"string", 1}, {"effect", 1}, {"string", 1}},
-                  {{"doll", 1}, {"string", 2}, {"effect", 1}, {"string", 2}}, {}, {"string"}, true}),
+        LaterCase{"AnotherOrder",
+                  {{"doll", 2}, {"string", 1}, {"effect", 1}},
+                  {{"string", 1}, {"doll", 2}, {"effect", 1}},
+                  {},
+                  {"doll"},
+                  true},
+        LaterCase{"NameListedTwice",
+                  {{"doll", 1}, {"string", 1}, {"effect", 1}, {"string", 1}},
+                  {{"doll", 1}, {"string", 2}, {"effect", 1}, {"string", 2}},
+                  {},
+                  {"string"},
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateFlow, AMissingFileIsLoggedByName) {
@@ -137,8 +145,9 @@ TEST_P(TableFaults, NeverReplaceTheStoredTableAndAskAgainNextTime) {
   const std::string storedBefore = Local("string.json");
   ServeList({{"doll", 1}, {"string", 2}, {"effect", 1}});
   if (c.refused_connection) {
-    server.Set("/lanterns/filehostlist.xml",
-               testing_support::HostListXml("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/"));
+    server.Set(
+        "/lanterns/filehostlist.xml",
+        testing_support::HostListXml("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/"));
   } else {
     server.Set("/files/json/string.json", c.response);
   }
@@ -165,17 +174,16 @@ TEST_P(TableFaults, NeverReplaceTheStoredTableAndAskAgainNextTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableFaults,
-    ::testing::Values(
-        FaultCase{"NotFound", {404, "gone"}},
-        FaultCase{"RefusedConnection", {}, true},
-        FaultCase{"Stalls", {200, std::string(4000, ' '), Mode::StallAfterHead, 10}},
-        FaultCase{"CutShort", {200, testing_support::ChangedStringTable(), Mode::CutShort, 500}},
-        FaultCase{"FarTooLarge", {200, "[" + std::string(1024 * 1024, ' ') + "]"}},
-        FaultCase{"FarTooLargeWithoutLength", {200, "[" + std::string(1024 * 1024, ' ') + "]", Mode::NoLength}},
-        FaultCase{"NotJson", {200, "<html>maintenance</html>"}},
-        FaultCase{"NotATable", {200, R"({"ID": 4001})"}},
-        FaultCase{"WrongRecordTypes", {200, R"([{"ID": "four thousand", "Content": ["a", "b"]}])"}},
-        FaultCase{"EmptyArray", {200, "[]"}}),
+    ::testing::Values(FaultCase{"NotFound", {404, "gone"}}, FaultCase{"RefusedConnection", {}, true},
+                      FaultCase{"Stalls", {200, std::string(4000, ' '), Mode::StallAfterHead, 10}},
+                      FaultCase{"CutShort", {200, testing_support::ChangedStringTable(), Mode::CutShort, 500}},
+                      FaultCase{"FarTooLarge", {200, "[" + std::string(1024 * 1024, ' ') + "]"}},
+                      FaultCase{"FarTooLargeWithoutLength",
+                                {200, "[" + std::string(1024 * 1024, ' ') + "]", Mode::NoLength}},
+                      FaultCase{"NotJson", {200, "<html>maintenance</html>"}},
+                      FaultCase{"NotATable", {200, R"({"ID": 4001})"}},
+                      FaultCase{"WrongRecordTypes", {200, R"([{"ID": "four thousand", "Content": ["a", "b"]}])"}},
+                      FaultCase{"EmptyArray", {200, "[]"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateFlow, A404IsReportedAsNotFound) {
@@ -244,15 +252,16 @@ TEST_F(UpdateFlow, NamesThatCouldEscapeTheDataFolderAreRefusedAndLogged) {
     std::ofstream out(dir.path() / "outside.json");
     out << testing_support::ChangedStringTable();
   }
-  const std::vector<std::string> bad = {"../outside", "/etc/passwd", "..\\outside", "sub/string",
-                                        std::string(200, 'a'), "..", "str ing"};
+  const std::vector<std::string> bad = {"../outside",          "/etc/passwd", "..\\outside", "sub/string",
+                                        std::string(200, 'a'), "..",          "str ing"};
   std::vector<ListEntry> entries;
   for (const auto& name : bad) entries.push_back({name, 1});
   StoreLocal("update_info.xml", UpdateListXml(entries) + "\n");
   ServeList(entries);
   testing_support::LogCapture log;
   Check();
-  for (const auto& name : bad) EXPECT_TRUE(log.Contains("the update list names \"" + name + "\", which is refused")) << name;
+  for (const auto& name : bad)
+    EXPECT_TRUE(log.Contains("the update list names \"" + name + "\", which is refused")) << name;
   EXPECT_EQ(DataTableManager::GetTableString(4001), "累積得分") << "nothing outside was read";
   EXPECT_EQ(TableRequests(), std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "outside.json"));
@@ -263,11 +272,22 @@ TEST(ServerNames, OnlyPlainNamesBecomeFileNames) {
     std::string name;
     bool accepted;
   };
-  const std::vector<Case> cases = {
-      {"doll", true}, {"string", true}, {"effect_2", true}, {"v1.2-beta", true},
-      {"", false}, {".", false}, {"..", false}, {"../doll", false}, {"/doll", false}, {"a/b", false},
-      {"a\\b", false}, {std::string("do\0ll", 5), false}, {std::string(64, 'a'), true}, {std::string(65, 'a'), false},
-      {"ドール", false}, {"doll ", false}};
+  const std::vector<Case> cases = {{"doll", true},
+                                   {"string", true},
+                                   {"effect_2", true},
+                                   {"v1.2-beta", true},
+                                   {"", false},
+                                   {".", false},
+                                   {"..", false},
+                                   {"../doll", false},
+                                   {"/doll", false},
+                                   {"a/b", false},
+                                   {"a\\b", false},
+                                   {std::string("do\0ll", 5), false},
+                                   {std::string(64, 'a'), true},
+                                   {std::string(65, 'a'), false},
+                                   {"ドール", false},
+                                   {"doll ", false}};
   for (const auto& c : cases) {
     std::string why;
     EXPECT_EQ(game::ResourceLoader::IsAcceptableServerName(c.name, &why), c.accepted) << c.name;

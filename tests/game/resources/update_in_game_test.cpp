@@ -25,12 +25,13 @@ class UpdateInGame : public testing_support::GameFixture {
     std::string error;
     ASSERT_TRUE(engine::storage::InitDataFolder(dir.path() / "data", &error)) << error;
     server.Set("/lanterns/filehostlist.xml", testing_support::HostListXml(server.url() + "/files/"));
-    server.Set("/lanterns/update_info.xml", testing_support::UpdateListXml({{"doll", 1}, {"string", 1}, {"effect", 1}}));
+    server.Set("/lanterns/update_info.xml",
+               testing_support::UpdateListXml({{"doll", 1}, {"string", 1}, {"effect", 1}}));
     for (const char* name : {"doll", "effect"})
       server.Set(std::string("/files/json/") + name + ".json", testing_support::BuiltInTable(name));
     // The string table waits for the test to let it go.
-    server.Set("/files/json/string.json",
-               LoopbackHttpServer::Response{200, testing_support::ChangedStringTable(), LoopbackHttpServer::Mode::StallAfterHead, 0});
+    server.Set("/files/json/string.json", LoopbackHttpServer::Response{200, testing_support::ChangedStringTable(),
+                                                                       LoopbackHttpServer::Mode::StallAfterHead, 0});
     game::GameSettings settings;
     settings.resources.server = server.url();
     settings.resources.http.stall_timeout_seconds = 30;
