@@ -9,7 +9,9 @@
 
 namespace engine {
 
-enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Other };
+// Space bets, Enter stops the roulette, Down pulls the plunger, C closes the
+// round (the scene binds them to buttons); Back is Escape.
+enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Other };
 
 enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest };
 

@@ -2,6 +2,7 @@
 // The game's desktop window: resizable, high-DPI aware (drawn at the
 // drawable's full resolution), F11 for fullscreen, with a vsynced renderer.
 // It pumps SDL's events into the engine's input queue.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+
+struct _SDL_GameController;
 
 namespace engine::platform {
 
@@ -54,6 +57,8 @@ class Window {
   bool hidden_ = false;
   SdlEventTranslator translator_;
   std::vector<InputEvent> scratch_;
+  // Game controllers opened as SDL announces them, by joystick instance id.
+  std::map<std::int32_t, ::_SDL_GameController*> controllers_;
 };
 
 }  // namespace engine::platform

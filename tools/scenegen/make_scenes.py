@@ -101,6 +101,16 @@ def button(on_click=None, on_press=None, on_release=None, size=None):
     return c
 
 
+def key_tap(key, pull_per_second=0, pull_max=0):
+    """A desktop key (or the game controller's button for it) that plays a
+    finger on this node's button, so it obeys every rule a tap does."""
+    c = {"type": "KeyTap", "key": key}
+    if pull_per_second:
+        c["pullPixelsPerSecond"] = pull_per_second
+        c["pullMaxPixels"] = pull_max
+    return c
+
+
 def bind(target, component, method, arg=None):
     b = {"target": target, "component": component, "method": method}
     if arg is not None:
@@ -215,6 +225,8 @@ def plunger():
             sprite("plunger_knob", 88, 88, 22),
             button(on_press=[bind("UIRoot/Main/Plunger", "MyJoyStick", "ClickBt")],
                    on_release=[bind("UIRoot/Main/Plunger", "MyJoyStick", "ReleaseBt")], size=[130, 130]),
+            # Held Down pulls the knob 100 pixels a second, to the full pull (128) and a little past.
+            key_tap("Down", 100, 140),
         ]),
     ], position=(-300, -235))
 
@@ -314,15 +326,16 @@ def main_screen():
     game_panel = node("GamePanel", [], children=[
         round_button("InsertPoint", "button_round_red", -110, -330,
                      [bind(M, "UI_Main", "InsertPoint", f"{M}/GamePanel/InsertPoint")], "Bet",
-                     comps=[{"type": "InsertPress"}],
+                     comps=[{"type": "InsertPress"}, key_tap("Space")],
                      children=[node("Ball", [sprite("ball", 40, 40, 33),
                                              {"type": "TweenPosition", "enabled": False, "from": [0, 20, 0],
                                               "to": [0, 90, 0], "duration": 0.35, "method": "EaseOut"},
                                              {"type": "TweenAlpha", "enabled": False, "from": 1, "to": 0,
                                               "duration": 0.35}], active=False)]),
         round_button("Stop", "button_round_yellow", 60, -330, [bind(M, "UI_Main", "ClickStop")], "Label",
-                     comps=[tween_pulse]),
-        node("Close", [sprite("button_purple", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "GameClose")])],
+                     comps=[tween_pulse, key_tap("Enter")]),
+        node("Close", [sprite("button_purple", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "GameClose")]),
+                       key_tap("C")],
              children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -295)),
         node("Help", [sprite("button_orange", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "ClickHelp")])],
              children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -375)),
