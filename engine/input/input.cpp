@@ -12,6 +12,7 @@ struct InputState {
   std::set<Key> pressed;
   std::set<Key> held;
   Vec2 pointer{};
+  std::function<void(const InputEvent&)> observer;
 };
 
 InputState& State() {
@@ -48,6 +49,7 @@ std::vector<InputEvent> Input::BeginTick() {
       deferred.push_back(e);
       continue;
     }
+    if (s.observer) s.observer(e);
     switch (e.kind) {
       case InputEventKind::FingerDown: {
         began_now.push_back(e.finger);
@@ -108,6 +110,11 @@ const Touch* Input::FindTouch(int finger) {
 Vec2 Input::PointerPosition() { return State().pointer; }
 bool Input::KeyPressed(Key key) { return State().pressed.contains(key); }
 bool Input::KeyHeld(Key key) { return State().held.contains(key); }
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+  auto observer = std::move(State().observer);
+  State() = InputState{};
+  State().observer = std::move(observer);
+}
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { State().observer = std::move(observer); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Input for the current tick. Backends (the SDL window, the scripted driver,
 // tests) queue events at any time; the engine's input phase applies them at
 // the start of a tick, so every component of the tick sees the same state.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct InputEvent {
   int finger = 0;     // finger id for finger events; the mouse is finger 0
   Vec2 position{};    // screen position in design pixels, origin top-left
   Key key = Key::Other;
+  // Made by the game from another event (a key playing a finger on its
+  // button): a recording leaves it out, since replaying the key makes it again.
+  bool derived = false;
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
@@ -46,6 +50,9 @@ class Input {
   static bool KeyPressed(Key key);  // went down during this tick
   static bool KeyHeld(Key key);
   static void Reset();
+  // Told of every event as the input phase applies it, in order (a replay
+  // recorder); an empty function stops it.
+  static void SetObserver(std::function<void(const InputEvent&)> observer);
 };
 
 }  // namespace engine

@@ -115,7 +115,8 @@ bool Window::PumpEvents() {
     if (e.type == SDL_QUIT) quit = true;
     scratch_.clear();
     translator_.Translate(e, mapping, scratch_);
-    for (const InputEvent& ie : scratch_) Input::Queue(ie);
+    for (const InputEvent& ie : scratch_)
+      if (player_input_ || ie.kind == InputEventKind::QuitRequest) Input::Queue(ie);
   }
   return quit;
 }

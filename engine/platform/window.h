@@ -45,6 +45,9 @@ class Window {
   bool fullscreen() const;
   PointerMapping Mapping() const;
   void Present();
+  // Off: the mouse, touches, keys and focus changes are not queued (a replay
+  // is playing); closing the window still quits.
+  void set_player_input(bool on) { player_input_ = on; }
 
  private:
   Window() = default;
@@ -55,6 +58,7 @@ class Window {
   bool vsync_ = false;
   bool minimized_ = false;
   bool hidden_ = false;
+  bool player_input_ = true;
   SdlEventTranslator translator_;
   std::vector<InputEvent> scratch_;
   // Game controllers opened as SDL announces them, by joystick instance id.

@@ -18,7 +18,7 @@ void KeyTap::OnUpdate() {
     now_ = at_;
     held_ = 0;
     down_ = true;
-    Input::Queue({InputEventKind::FingerDown, Finger(), at_, Key::Other});
+    Input::Queue({InputEventKind::FingerDown, Finger(), at_, Key::Other, true});
     // A key pressed and let go within one tick is still a tap.
     if (!Input::KeyHeld(key)) Lift();
     return;
@@ -33,7 +33,7 @@ void KeyTap::OnUpdate() {
     const Vec2 to{at_.x, at_.y + pull};
     if (to.y != now_.y) {
       now_ = to;
-      Input::Queue({InputEventKind::FingerMove, Finger(), now_, Key::Other});
+      Input::Queue({InputEventKind::FingerMove, Finger(), now_, Key::Other, true});
     }
   }
 }
@@ -46,7 +46,7 @@ void KeyTap::OnDisable() {
 
 void KeyTap::Lift() {
   down_ = false;
-  Input::Queue({InputEventKind::FingerUp, Finger(), now_, Key::Other});
+  Input::Queue({InputEventKind::FingerUp, Finger(), now_, Key::Other, true});
 }
 
 }  // namespace engine::ui
