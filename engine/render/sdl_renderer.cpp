@@ -587,7 +587,9 @@ struct SdlRenderer::Impl {
     if (item.valign == VAlign::Middle) y += (bh - layout.height()) * 0.5F;
     if (item.valign == VAlign::Bottom) y += bh - layout.height();
 
-    const int outline = item.outline && font ? std::max(1, px / 12) : 0;
+    // A solid outline a tenth of the size: light text then reads at 4.5:1 or
+    // better on the cream windows and bright boards as well as on dark art.
+    const int outline = item.outline && font ? std::max(1, px / 10) : 0;
     TTF_Font* outline_font = outline > 0 ? Font(px, outline) : nullptr;
     for (const TextLine& line : layout.lines) {
       float x = box_left;
@@ -602,7 +604,7 @@ struct SdlRenderer::Impl {
         if (outline_font) {
           if (const TextTexture* o = RunTexture(outline_font, px, outline, run.text)) {
             SDL_SetTextureColorMod(o->texture, 0, 0, 0);
-            SDL_SetTextureAlphaMod(o->texture, static_cast<Uint8>(c.a * 0.85F));
+            SDL_SetTextureAlphaMod(o->texture, c.a);
             const SDL_FRect d{std::round(x + run.x) - static_cast<float>(outline),
                               std::round(y) - static_cast<float>(outline), static_cast<float>(o->w),
                               static_cast<float>(o->h)};
