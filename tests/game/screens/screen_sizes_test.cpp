@@ -54,35 +54,30 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// A seam is a line one pixel thin through a sprite: a run of pixels that all
-// differ from both neighbours across the line while those neighbours match
-// each other. Art has no such hairlines this long.
+// A seam is a gap between the pieces of a sprite: drawn alone on black, a
+// line one pixel thin across the sprite's middle shows the black behind it
+// while the pixels on either side of it are the sprite's.
 struct Seam {
   bool vertical;
-  int at, from;
+  int at;
 };
-std::optional<Seam> FindSeam(const OffscreenTarget& t, int min_run) {
-  const int w = t.width(), h = t.height();
-  std::vector<Rgba> px(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = t.PixelAt(x, y);
-  const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; };
-  const auto odd = [](Rgba before, Rgba p, Rgba after) {
-    return Distance(before, after) < 40 && Distance(p, before) > 60 && Distance(p, after) > 60;
-  };
-  for (int x = 1; x + 1 < w; ++x) {
-    int run = 0;
-    for (int y = 0; y < h; ++y) {
-      run = odd(at(x - 1, y), at(x, y), at(x + 1, y)) ? run + 1 : 0;
-      if (run >= min_run) return Seam{true, x, y - run + 1};
-    }
+std::optional<Seam> FindSeam(const OffscreenTarget& t, int left, int top, int right, int bottom) {
+  const auto gap = [](Rgba before, Rgba p, Rgba after) { return Sum(p) < 12 && Sum(before) > 45 && Sum(after) > 45; };
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  right = std::min(right, t.width() - 2);
+  bottom = std::min(bottom, t.height() - 2);
+  const int rows = bottom - top + 1, cols = right - left + 1;
+  if (rows < 4 || cols < 4) return std::nullopt;
+  for (int x = left; x <= right; ++x) {
+    int n = 0;
+    for (int y = top; y <= bottom; ++y) n += gap(t.PixelAt(x - 1, y), t.PixelAt(x, y), t.PixelAt(x + 1, y));
+    if (n * 2 > rows) return Seam{true, x};
   }
-  for (int y = 1; y + 1 < h; ++y) {
-    int run = 0;
-    for (int x = 0; x < w; ++x) {
-      run = odd(at(x, y - 1), at(x, y), at(x, y + 1)) ? run + 1 : 0;
-      if (run >= min_run) return Seam{false, y, x - run + 1};
-    }
+  for (int y = top; y <= bottom; ++y) {
+    int n = 0;
+    for (int x = left; x <= right; ++x) n += gap(t.PixelAt(x, y - 1), t.PixelAt(x, y), t.PixelAt(x, y + 1));
+    if (n * 2 > cols) return Seam{false, y};
   }
   return std::nullopt;
 }
@@ -172,11 +167,29 @@ class ScreenSizes : public ScreenFixture, public ::testing::WithParamInterface<S
     for (int y = 0; y < h; ++y) dark_edge += (Sum(target->PixelAt(0, y)) < 8) + (Sum(target->PixelAt(w - 1, y)) < 8);
     EXPECT_EQ(dark_edge, 0) << name << ": black pixels along the picture's edges (bars)";
 
-    const auto seam = FindSeam(*target, 16);
-    EXPECT_FALSE(seam) << name << ": a seam, " << (seam->vertical ? "column " : "row ") << seam->at << " from "
-                       << seam->from;
-
     const Viewport& vp = renderer.viewport();
+    // Every sprite big enough to show one, alone: no seam across its middle
+    // half (its corners may be rounded or see-through).
+    std::vector<engine::ui::Sprite*> sprites;
+    engine_->scene().root().GetComponentsInChildren(sprites);
+    int sprites_checked = 0;
+    for (engine::ui::Sprite* sprite : sprites) {
+      if (!sprite->enabled() || sprite->FinalAlpha() < 0.99F || sprite->extendToEdges) continue;
+      const engine::Vec2 sc = sprite->DesignScale();
+      const Box box = OutputBox(vp, sprite->DesignCenter(), {sprite->width * std::fabs(sc.x), sprite->height * std::fabs(sc.y)});
+      if (box.right - box.left < 24 || box.bottom - box.top < 24) continue;
+      DrawList list;
+      sprite->CollectDraw(list);
+      renderer.RenderList(list);
+      const float qw = (box.right - box.left) / 4, qh = (box.bottom - box.top) / 4;
+      const auto seam = FindSeam(*target, static_cast<int>(box.left + qw), static_cast<int>(box.top + qh),
+                                 static_cast<int>(box.right - qw), static_cast<int>(box.bottom - qh));
+      ++sprites_checked;
+      EXPECT_FALSE(seam) << name << ": a seam through " << sprite->spriteName << " (" << sprite->node().Path()
+                         << "), " << (seam->vertical ? "column " : "row ") << seam->at;
+    }
+    EXPECT_GT(sprites_checked, 10) << name;
+
     std::vector<engine::ui::Label*> labels;
     engine_->scene().root().GetComponentsInChildren(labels);
     int checked = 0;
