@@ -32,9 +32,7 @@
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_setup.h"
-#include "game/services/debug_log.h"
-#include "game/services/fps_display.h"
-#include "game/services/simple_fps_cal.h"
+#include "game/services/debug_overlays.h"
 
 namespace {
 
@@ -170,21 +168,6 @@ int InitStorage(const Options& options) {
   }
   engine::storage::SetSharedPreferences(std::move(prefs));
   return 0;
-}
-
-// The development overlays, under one node that follows the overlay switch
-// (--debug, F3). The frame-rate display comes first so that the log panel,
-// enabled after it, holds the log's one listener slot.
-engine::Node& AddDebugOverlays(engine::Scene& scene) {
-  engine::Node& root = scene.CreateNode("DebugOverlay");
-  root.SetActive(false);
-  root.AddChild("FPSDisplay").AddComponent<game::FPSDisplay>();
-  engine::Node& rate = root.AddChild("SimpleFPSCal");
-  // The rate label's corner, moved to the top right so it does not sit on the frame time.
-  rate.set_local_position({620, 0, 0});
-  rate.AddComponent<game::SimpleFPSCal>();
-  root.AddChild("DebugLog").AddComponent<game::DebugLog>().DebugActive = true;
-  return root;
 }
 
 // Each headless tick counts as one frame of the tick's length for the frame-rate overlays.
@@ -397,7 +380,7 @@ int main(int argc, char** argv) {
     }
     engine.AddSystem(engine::Phase::Input, &overlay);
     // The overlays first, so that with --debug the log panel shows the start-up too.
-    const engine::Ref<engine::Node> overlays(AddDebugOverlays(engine.scene()));
+    const engine::Ref<engine::Node> overlays(game::AddDebugOverlays(engine.scene()));
     overlay.SetToggleHandler([overlays](bool on) {
       if (engine::Node* node = overlays.get()) node->SetActive(on);
       engine::log::Info(on ? "debug overlays on (F3 hides them)" : "debug overlays off");

@@ -12,6 +12,9 @@ struct InputState {
   std::set<Key> pressed;
   std::set<Key> held;
   Vec2 pointer{};
+  bool capture = false;
+  std::set<Key> typed_keys;
+  std::string typed;
   std::function<void(const InputEvent&)> observer;
 };
 
@@ -30,6 +33,8 @@ std::vector<InputEvent> Input::BeginTick() {
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
   s.pressed.clear();
+  s.typed_keys.clear();
+  s.typed.clear();
 
   std::vector<InputEvent> forwarded;
   std::vector<InputEvent> events;
@@ -80,8 +85,13 @@ std::vector<InputEvent> Input::BeginTick() {
         s.pointer = e.position;
         break;
       case InputEventKind::KeyDown:
+        s.typed_keys.insert(e.key);
+        if (s.capture && e.key != Key::DebugOverlay && e.key != Key::Fullscreen) break;
         if (!s.held.contains(e.key)) s.pressed.insert(e.key);
         s.held.insert(e.key);
+        break;
+      case InputEventKind::Text:
+        s.typed += e.text;
         break;
       case InputEventKind::KeyUp:
         s.held.erase(e.key);
@@ -115,6 +125,17 @@ void Input::Reset() {
   State() = InputState{};
   State().observer = std::move(observer);
 }
+void Input::SetTextCapture(bool on) {
+  auto& s = State();
+  if (on && !s.capture) {
+    // Keys held when the field took the keyboard let go for the game.
+    std::erase_if(s.held, [](Key k) { return k != Key::DebugOverlay && k != Key::Fullscreen; });
+  }
+  s.capture = on;
+}
+bool Input::TextCaptured() { return State().capture; }
+bool Input::KeyTyped(Key key) { return State().typed_keys.contains(key); }
+const std::string& Input::TypedText() { return State().typed; }
 void Input::SetObserver(std::function<void(const InputEvent&)> observer) { State().observer = std::move(observer); }
 
 }  // namespace engine

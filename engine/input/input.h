@@ -12,9 +12,9 @@ namespace engine {
 
 // Space bets, Enter stops the roulette, Down pulls the plunger, C closes the
 // round (the scene binds them to buttons); Back is Escape.
-enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Other };
+enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other };
 
-enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest };
+enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text };
 
 struct InputEvent {
   InputEventKind kind = InputEventKind::FingerDown;
@@ -24,6 +24,7 @@ struct InputEvent {
   // Made by the game from another event (a key playing a finger on its
   // button): a recording leaves it out, since replaying the key makes it again.
   bool derived = false;
+  std::string text{};  // Text: what was typed (UTF-8)
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
@@ -49,6 +50,14 @@ class Input {
   static Vec2 PointerPosition();
   static bool KeyPressed(Key key);  // went down during this tick
   static bool KeyHeld(Key key);
+  // While a text field has the keyboard, keys do not reach the game:
+  // KeyPressed and KeyHeld answer false for every key but the overlay and
+  // fullscreen switches, and the field reads them with KeyTyped and TypedText.
+  static void SetTextCapture(bool on);
+  static bool TextCaptured();
+  static bool KeyTyped(Key key);  // went down during this tick, captured or not
+  // Text typed during this tick (UTF-8).
+  static const std::string& TypedText();
   static void Reset();
   // Told of every event as the input phase applies it, in order (a replay
   // recorder); an empty function stops it.

@@ -68,6 +68,7 @@ std::string EventText(const InputEvent& e) {
     case InputEventKind::FocusGained: return "focus-gained";
     case InputEventKind::FocusLost: return "focus-lost";
     case InputEventKind::QuitRequest: return "quit";
+    case InputEventKind::Text: return fmt::format("text {}", Quote(e.text));
   }
   return "quit";
 }
@@ -97,6 +98,16 @@ std::optional<InputEvent> ParseEvent(std::string_view rest) {
     e.kind = InputEventKind::FocusLost;
   } else if (what == "quit") {
     e.kind = InputEventKind::QuitRequest;
+  } else if (what == "text") {
+    e.kind = InputEventKind::Text;
+    try {
+      const auto text = nlohmann::json::parse(rest);
+      if (!text.is_string()) return std::nullopt;
+      e.text = text.get<std::string>();
+    } catch (const nlohmann::json::exception&) {
+      return std::nullopt;
+    }
+    return e;
   } else {
     return std::nullopt;
   }
@@ -115,6 +126,7 @@ std::string_view KeyName(Key key) {
     case Key::Enter: return "enter";
     case Key::Down: return "down";
     case Key::C: return "c";
+    case Key::Backspace: return "backspace";
     case Key::Other: return "other";
   }
   return "other";

@@ -13,6 +13,7 @@
 //   at 12 down 0 360.5 1000           tick, finger down/move/up: finger id, screen x, y
 //   at 30 key-down space              key-down / key-up: the key's script name
 //   at 41 focus-lost                  focus-lost / focus-gained / quit
+//   at 50 text "dot"                  text typed into a field (a JSON string)
 //   end 4000                          ticks the run took
 //   final "PlayerSaveJ" "{...}"       the store at the end
 //

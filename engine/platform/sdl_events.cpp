@@ -15,6 +15,7 @@ Key KeyFromSdl(std::int32_t code) {
     case SDLK_KP_ENTER: return Key::Enter;
     case SDLK_DOWN: return Key::Down;
     case SDLK_c: return Key::C;
+    case SDLK_BACKSPACE: return Key::Backspace;
     default: return Key::Other;
   }
 }
@@ -76,6 +77,9 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map
       if (e.key.repeat != 0) break;
       out.push_back({e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {},
                      KeyFromSdl(e.key.keysym.sym)});
+      break;
+    case SDL_TEXTINPUT:
+      out.push_back({InputEventKind::Text, 0, {}, Key::Other, false, e.text.text});
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {

@@ -116,7 +116,10 @@ bool Window::PumpEvents() {
     scratch_.clear();
     translator_.Translate(e, mapping, scratch_);
     for (const InputEvent& ie : scratch_)
-      if (player_input_ || ie.kind == InputEventKind::QuitRequest) Input::Queue(ie);
+      // Typing is only input while a text field has the keyboard.
+      if ((player_input_ && (ie.kind != InputEventKind::Text || Input::TextCaptured())) ||
+          ie.kind == InputEventKind::QuitRequest)
+        Input::Queue(ie);
   }
   return quit;
 }

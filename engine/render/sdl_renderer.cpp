@@ -601,17 +601,21 @@ struct SdlRenderer::Impl {
           DrawMissingFontBox(x + run.x, y, run.width, layout.line_height, c);
           continue;
         }
+        const TextTexture* t = RunTexture(font, px, 0, run.text);
         if (outline_font) {
           if (const TextTexture* o = RunTexture(outline_font, px, outline, run.text)) {
             SDL_SetTextureColorMod(o->texture, 0, 0, 0);
             SDL_SetTextureAlphaMod(o->texture, c.a);
+            // The outlined face advances a little further per glyph than the
+            // plain one; fitted to the plain run's width, the outline stays
+            // under its glyphs to the end of a long line.
+            const float w = t ? static_cast<float>(t->w + 2 * outline) : static_cast<float>(o->w);
             const SDL_FRect d{std::round(x + run.x) - static_cast<float>(outline),
-                              std::round(y) - static_cast<float>(outline), static_cast<float>(o->w),
-                              static_cast<float>(o->h)};
+                              std::round(y) - static_cast<float>(outline), w, static_cast<float>(o->h)};
             SDL_RenderCopyF(r, o->texture, nullptr, &d);
           }
         }
-        if (const TextTexture* t = RunTexture(font, px, 0, run.text)) {
+        if (t) {
           SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
           SDL_SetTextureAlphaMod(t->texture, c.a);
           // Whole pixels: glyphs drawn between pixels come out blurred.

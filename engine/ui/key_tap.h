@@ -14,7 +14,7 @@
 #include "engine/scenedata/component_table.h"
 
 namespace engine {
-MARBLE_ENUM(Key, Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Other)
+MARBLE_ENUM(Key, Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other)
 }  // namespace engine
 
 namespace engine::ui {
