@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -31,6 +33,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
+#include "game/app/game_settings.h"
 #include "game/app/game_setup.h"
 #include "game/services/debug_overlays.h"
 
@@ -56,6 +59,8 @@ struct Options {
   bool debug = false;
   std::string record;  // write the run's replay here
   std::string replay;  // play this replay
+  // Settings given as flags, in command-line order; they override the config file.
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 constexpr int kExitBadDataFolder = 2;
@@ -299,6 +304,21 @@ int main(int argc, char** argv) {
                      "Play a replay written by --record, headless or in the window, on a store of its own");
   // --record with --replay is allowed: the replay of a replay is the same file, byte for byte.
   for (const char* other : {"--seed", "--script", "--autoplay", "--frames"}) replay_flag->excludes(other);
+  // The settings that are also flags (the config file takes the same keys).
+  for (const game::SettingKey& key : game::SettingKeys()) {
+    if (!key.flag) continue;
+    const std::string name(key.name);
+    cli.add_option_function<std::string>(
+           "--" + name, [&options, name](const std::string& value) { options.settings.emplace_back(name, value); },
+           std::string(key.help) + fmt::format(" (also \"{}\" in {})", name, game::kConfigFileName))
+        ->check(CLI::Validator(
+            [name](std::string& value) {
+              game::GameSettings scratch;
+              std::string error;
+              return game::ApplySetting(scratch, name, value, &error) ? std::string() : error;
+            },
+            "VALUE"));
+  }
   CLI11_PARSE(cli, argc, argv);
 
   std::optional<engine::input::Replay> replay;
@@ -334,10 +354,29 @@ int main(int argc, char** argv) {
     engine::log::Info(fmt::format("replaying {} ({} input events over {} ticks) in {}", options.replay,
                                   replay->events.size(), replay->end_tick, options.data_dir));
   }
-  if (!options.record.empty()) recording.start = SnapshotStore();
+  if (replay) {
+    // The run's settings as they were: its config file in this store's folder, its flags.
+    if (replay->config) {
+      std::string error;
+      if (!engine::storage::WriteFile(game::kConfigFileName, *replay->config, &error))
+        engine::log::Warning(fmt::format("replay: the config file could not be put back: {}", error));
+    }
+    for (const auto& setting : replay->settings) options.settings.push_back(setting);
+  }
+  if (!options.record.empty()) {
+    recording.start = SnapshotStore();
+    recording.config = engine::storage::ReadFile(game::kConfigFileName);
+    recording.settings = options.settings;
+  }
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
                                 options.seed ? fmt::format(", seed {}", *options.seed) : std::string()));
   if (!options.sprite_dir.empty()) engine::render::SetSpriteFolder(options.sprite_dir);
+  {
+    game::GameSettings settings = game::LoadGameSettings();
+    for (const auto& [key, value] : options.settings) game::ApplySetting(settings, key, value, nullptr);
+    engine::log::Info(fmt::format("ad video: {}", game::AdVideoModeName(settings.ad_video)));
+    game::SetCurrentSettings(std::move(settings));
+  }
 
   // The window and the audio device come before the scene: the sound
   // manager loads its clips through the backend when it is created.

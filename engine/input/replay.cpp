@@ -134,6 +134,8 @@ std::string_view KeyName(Key key) {
 
 std::string Replay::ToText() const {
   std::string out = fmt::format("{}\nseed {}\n", kHeader, seed);
+  if (config) out += fmt::format("config {}\n", Quote(*config));
+  for (const auto& [k, v] : settings) out += fmt::format("setting {} {}\n", Quote(k), Quote(v));
   for (const auto& [k, v] : start) out += fmt::format("pref {} {}\n", Quote(k), Quote(v));
   for (const auto& e : events) out += fmt::format("at {} {}\n", e.tick, EventText(e.event));
   out += fmt::format("end {}\n", end_tick);
@@ -169,6 +171,18 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
     if (word == "seed") {
       if (!Number(Word(rest), replay.seed) || !rest.empty()) return fail("seed needs one whole number");
       seeded = true;
+    } else if (word == "config") {
+      try {
+        const auto text = nlohmann::json::parse(rest);
+        if (!text.is_string()) return fail("config needs a JSON string");
+        replay.config = text.get<std::string>();
+      } catch (const nlohmann::json::exception&) {
+        return fail("config needs a JSON string");
+      }
+    } else if (word == "setting") {
+      std::pair<std::string, std::string> kv;
+      if (!KeyValue(rest, kv)) return fail("setting needs a key and a value, as JSON strings");
+      replay.settings.push_back(std::move(kv));
     } else if (word == "pref" || word == "final") {
       std::pair<std::string, std::string> kv;
       if (!KeyValue(rest, kv)) return fail(fmt::format("{} needs a key and a value, as JSON strings", word));

@@ -9,6 +9,8 @@
 //
 //   marble replay 1
 //   seed 7
+//   config "text"                     the program's config file, when it had one
+//   setting "key" "value"             settings given on the command line
 //   pref "PlayerSaveJ" "{...}"        the store at the start, one key a line
 //   at 12 down 0 360.5 1000           tick, finger down/move/up: finger id, screen x, y
 //   at 30 key-down space              key-down / key-up: the key's script name
@@ -40,6 +42,8 @@ struct ReplayEvent {
 
 struct Replay {
   std::uint64_t seed = 0;
+  std::optional<std::string> config;
+  StoreSnapshot settings;
   StoreSnapshot start;
   std::vector<ReplayEvent> events;
   std::uint64_t end_tick = 0;

@@ -37,6 +37,17 @@ check "fingers the keys played are not recorded" bash -c "! grep -Eq '^at [0-9]+
 "$MARBLE" --headless --replay "$WORK/keys.replay" --data-dir "$WORK/k2" >"$WORK/outk" 2>&1
 check "keys replay ends with the recorded store" test $? -eq 0
 
+# The run's settings go with it: its config file and its setting flags.
+mkdir -p "$WORK/c1"
+printf 'ad-video = skip\n' >"$WORK/c1/marble.conf"
+"$MARBLE" --headless --frames 60 --seed 4 --ad-video fail --record "$WORK/conf.replay" --data-dir "$WORK/c1" >/dev/null 2>&1
+check "the replay carries the config file" grep -q '^config "ad-video = skip\\n"' "$WORK/conf.replay"
+check "the replay carries the setting flags" grep -q '^setting "ad-video" "fail"' "$WORK/conf.replay"
+"$MARBLE" --headless --replay "$WORK/conf.replay" --data-dir "$WORK/c2" >/dev/null 2>&1
+check "settings replay ends the same" test $? -eq 0
+check "the config file is put back for the replay" grep -q "ad-video = skip" "$WORK/c2/marble.conf"
+check "the flag is applied in the replay" grep -q "ad video: fail" "$WORK/c2/marble.log"
+
 # In the window (SDL's dummy driver), in real time: a short recording.
 "$MARBLE" --headless --frames 90 --seed 2 --script "$WORK/keys.txt" --record "$WORK/short.replay" --data-dir "$WORK/w0" \
   >/dev/null 2>&1
