@@ -15,7 +15,9 @@
 #include "engine/render/viewport.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_units.h"
 #include "game/core/game_main.h"
+#include "game/core/machine/light_manager.h"
 #include "game/core/ui_main.h"
 #include "game/screens/common/ui_common.h"
 #include "tests/game/core/game_fixture.h"
@@ -248,6 +250,44 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizes,
                                            // Odd sizes between the common ones.
                                            ScreenCase{733, 999, 1}, ScreenCase{1366, 768, 0}),
                          [](const auto& info) { return Name(info.param); });
+
+// Lit and dark lamps told apart without colour: in grey, a lit lamp has a
+// bright ring round its bezel where a dark one shows the board behind.
+TEST_F(ScreenFixture, LitLampsDifferFromDarkOnesInShapeNotOnlyColour) {
+  StartWithLargestCounts(1);
+  auto* grid = engine_->scene().Find("Game/UIRoot/Main/Playfield/LightGrid");
+  ASSERT_TRUE(grid);
+  std::vector<game::LightTrigger*> lamps;
+  grid->GetComponentsInChildren(lamps);
+  ASSERT_EQ(lamps.size(), 10U);
+  for (std::size_t i = 0; i < lamps.size(); ++i) lamps[i]->SetOnOff(i % 2 == 0);
+  std::string error;
+  auto target = OffscreenTarget::Create(720, 1280, &error);
+  SdlRenderer renderer(target->renderer());
+  renderer.RenderScene(engine_->scene());
+  Keep(*target, "lamps.png");
+  const Viewport& vp = renderer.viewport();
+  // Grey pixels brighter than 0.8 in a ring 26 to 27 design pixels from each
+  // lamp's centre, just outside the bezel.
+  const auto ring_brightness = [&](const game::LightTrigger& lamp) {
+    const engine::Vec2 c = vp.DesignToOutput(engine::ui::WorldToDesign(lamp.node().world_position()));
+    int bright = 0, all = 0;
+    for (int a = 0; a < 360; a += 3)
+      for (float r = 26; r <= 27; r += 1) {
+        const float rad = static_cast<float>(a) * 3.14159265F / 180.0F;
+        const Rgba p = target->PixelAt(static_cast<int>(c.x + r * std::cos(rad)), static_cast<int>(c.y + r * std::sin(rad)));
+        const double grey = Luminance(p);
+        bright += grey > 0.8;
+        ++all;
+      }
+    return static_cast<double>(bright) / all;
+  };
+  for (std::size_t i = 0; i < lamps.size(); ++i) {
+    const double share = ring_brightness(*lamps[i]);
+    if (i % 2 == 0) EXPECT_GT(share, 0.5) << "lit lamp " << i;
+    else EXPECT_LT(share, 0.1) << "dark lamp " << i;
+  }
+}
 
 // How well a hint's text stands out from what is right around it: the
 // screen is drawn with the label and without it; the label's fill is the
