@@ -330,12 +330,14 @@ int main(int argc, char** argv) {
     if (options.data_dir.empty()) std::printf("replay: playing on a fresh store in %s\n", folder->c_str());
     options.data_dir = *folder;
     options.seed = replay->seed;
+    options.debug = replay->overlay;
   }
   engine::input::Replay recording;
   if (!options.record.empty()) {
     // A run without --seed still needs one to be replayed.
     if (!options.seed) options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     recording.seed = *options.seed;
+    recording.overlay = options.debug;
   }
 
   std::optional<std::string> script_text;
@@ -445,6 +447,11 @@ int main(int argc, char** argv) {
       const game::AutoplayReport report = game::RunAutoplay(engine, play);
       std::printf("%s\n", report.Summary().c_str());
       engine::log::Info(report.Summary());
+      if (!options.record.empty() && (report.coins_refilled > 0 || report.stuck_balls > 0)) {
+        // Those are the bot's own hand on the record, not input: a replay cannot repeat them.
+        engine::log::Warning("the bot topped up its purse or put back a stuck ball by hand: the replay of this run "
+                             "will not end with the same record");
+      }
       if (!options.screenshot.empty()) shots.Take(options.screenshot);
     } else if (player && options.headless) {
       while (!player->done() && !engine.quit_requested()) TickCounted(engine);

@@ -134,6 +134,7 @@ std::string_view KeyName(Key key) {
 
 std::string Replay::ToText() const {
   std::string out = fmt::format("{}\nseed {}\n", kHeader, seed);
+  if (overlay) out += "overlay\n";
   if (config) out += fmt::format("config {}\n", Quote(*config));
   for (const auto& [k, v] : settings) out += fmt::format("setting {} {}\n", Quote(k), Quote(v));
   for (const auto& [k, v] : start) out += fmt::format("pref {} {}\n", Quote(k), Quote(v));
@@ -171,6 +172,9 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
     if (word == "seed") {
       if (!Number(Word(rest), replay.seed) || !rest.empty()) return fail("seed needs one whole number");
       seeded = true;
+    } else if (word == "overlay") {
+      if (!rest.empty()) return fail("overlay takes nothing after it");
+      replay.overlay = true;
     } else if (word == "config") {
       try {
         const auto text = nlohmann::json::parse(rest);

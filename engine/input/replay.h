@@ -9,6 +9,7 @@
 //
 //   marble replay 1
 //   seed 7
+//   overlay                           the debug overlays were on at the start
 //   config "text"                     the program's config file, when it had one
 //   setting "key" "value"             settings given on the command line
 //   pref "PlayerSaveJ" "{...}"        the store at the start, one key a line
@@ -42,6 +43,9 @@ struct ReplayEvent {
 
 struct Replay {
   std::uint64_t seed = 0;
+  // The debug overlays were on from the start: their text field can take
+  // the keyboard from the game, so a replay starts them the same way.
+  bool overlay = false;
   std::optional<std::string> config;
   StoreSnapshot settings;
   StoreSnapshot start;

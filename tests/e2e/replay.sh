@@ -37,6 +37,14 @@ check "fingers the keys played are not recorded" bash -c "! grep -Eq '^at [0-9]+
 "$MARBLE" --headless --replay "$WORK/keys.replay" --data-dir "$WORK/k2" >"$WORK/outk" 2>&1
 check "keys replay ends with the recorded store" test $? -eq 0
 
+# With the debug overlays on from the start, the replay starts them too.
+"$MARBLE" --headless --debug --seed 6 --script "$WORK/keys.txt" --record "$WORK/debug.replay" --data-dir "$WORK/g1" \
+  >/dev/null 2>&1
+check "the replay knows the overlays were on" grep -qx "overlay" "$WORK/debug.replay"
+"$MARBLE" --headless --replay "$WORK/debug.replay" --data-dir "$WORK/g2" >/dev/null 2>&1
+check "debug replay ends the same" test $? -eq 0
+check "debug replay has the overlays on" grep -q "debug overlays on" "$WORK/g2/marble.log"
+
 # The run's settings go with it: its config file and its setting flags.
 mkdir -p "$WORK/c1"
 printf 'ad-video = skip\n' >"$WORK/c1/marble.conf"
