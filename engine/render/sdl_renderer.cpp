@@ -373,7 +373,18 @@ struct SdlRenderer::Impl {
                             tex->opaque && tint.a == 255 && item.rotation == 0 ? SDL_BLENDMODE_NONE
                                                                                : SDL_BLENDMODE_BLEND);
     if (item.to_edges) {
-      DrawToEdges(*tex, dst);
+      if (tex->info->slice) {
+        // A sliced sprite is made to stretch (a dimming sheet): it covers the
+        // whole output, its borders at the output's edges.
+        const SDL_FRect all{std::min(dst.x, 0.0F), std::min(dst.y, 0.0F),
+                            std::max(dst.x + dst.w, static_cast<float>(vp.output_width)) - std::min(dst.x, 0.0F),
+                            std::max(dst.y + dst.h, static_cast<float>(vp.output_height)) - std::min(dst.y, 0.0F)};
+        SDL_RenderSetClipRect(r, nullptr);
+        DrawNineSlice(*tex, all, 1.0F);
+        SDL_RenderSetClipRect(r, &content);
+      } else {
+        DrawToEdges(*tex, dst);
+      }
       return;
     }
     const bool sliced = tex->info->slice && item.rotation == 0 &&
@@ -391,7 +402,7 @@ struct SdlRenderer::Impl {
     SDL_RenderCopyExF(r, tex->texture, &src, &part, -static_cast<double>(item.rotation), &pivot, SDL_FLIP_NONE);
   }
 
-  // The sprite in its place, then mirrored copies side by side out to the
+  // A picture (no slices) in its place, then mirrored copies side by side out to the
   // output's edges: each copy meets its neighbour along the edge they share,
   // so the art runs on without a visible join. Whole-pixel tiles leave no gap.
   void DrawToEdges(const SpriteTexture& tex, const SDL_FRect& dst) {

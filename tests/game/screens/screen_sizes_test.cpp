@@ -239,6 +239,15 @@ TEST_P(ScreenSizes, MenuAndRoundFillTheWindowWithNoSeamAndEveryTextInItsFrame) {
   game::UI_Main::Inst->UpdateAllPoints();
   Run(2);
   CheckScreen(Name(GetParam()) + "_round");
+  // The windows over the round: the cash-out question, then the big win with
+  // its count at the largest.
+  game::UI_Main::Inst->GameClose();
+  Run(20);
+  CheckScreen(Name(GetParam()) + "_confirm");
+  game::UI_Common::Inst->ClickNo();
+  game::UI_Common::Inst->ShowBigPriceHint("99 x 10 = ", kMost);
+  Run(200);
+  CheckScreen(Name(GetParam()) + "_big_win");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizes,
