@@ -31,6 +31,7 @@
 #include "engine/render/viewport.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
+#include "engine/time/local_clock.h"
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_settings.h"
@@ -338,6 +339,8 @@ int main(int argc, char** argv) {
     if (!options.seed) options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     recording.seed = *options.seed;
     recording.overlay = options.debug;
+    // A replay recorded again keeps the clock it started from.
+    recording.clock = replay ? replay->clock : engine::LocalClock::NowTicks();
   }
 
   std::optional<std::string> script_text;
@@ -414,6 +417,11 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     std::optional<engine::input::ReplayRecorder> recorder;
     if (!options.record.empty()) recorder.emplace(engine, recording);
+    // A recorded or replayed run reads a clock that follows its ticks.
+    std::optional<engine::input::TickClock> clock;
+    if (replay) clock.emplace(engine, replay->clock);
+    else if (!options.record.empty()) clock.emplace(engine, recording.clock);
+    if (clock) engine.AddSystem(engine::Phase::Input, &*clock);
     std::unique_ptr<engine::input::ReplayPlayer> player;
     if (replay) {
       player = std::make_unique<engine::input::ReplayPlayer>(engine, *replay);
@@ -482,6 +490,7 @@ int main(int argc, char** argv) {
     }
     if (script) engine.RemoveSystem(script.get());
     if (player) engine.RemoveSystem(player.get());
+    if (clock) engine.RemoveSystem(&*clock);
     // The one quit path, for a finished --frames run and a closed window alike.
     engine.Quit();
     recorder.reset();

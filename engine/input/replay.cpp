@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/script_driver.h"
+#include "engine/time/local_clock.h"
+#include "engine/time/time.h"
 
 namespace engine::input {
 namespace {
@@ -134,6 +136,7 @@ std::string_view KeyName(Key key) {
 
 std::string Replay::ToText() const {
   std::string out = fmt::format("{}\nseed {}\n", kHeader, seed);
+  out += fmt::format("clock {}\n", clock);
   if (overlay) out += "overlay\n";
   if (config) out += fmt::format("config {}\n", Quote(*config));
   for (const auto& [k, v] : settings) out += fmt::format("setting {} {}\n", Quote(k), Quote(v));
@@ -172,6 +175,8 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
     if (word == "seed") {
       if (!Number(Word(rest), replay.seed) || !rest.empty()) return fail("seed needs one whole number");
       seeded = true;
+    } else if (word == "clock") {
+      if (!Number(Word(rest), replay.clock) || !rest.empty()) return fail("clock needs one whole number");
     } else if (word == "overlay") {
       if (!rest.empty()) return fail("overlay takes nothing after it");
       replay.overlay = true;
@@ -234,6 +239,20 @@ ReplayRecorder::ReplayRecorder(const Engine& engine, Replay& into) : engine_(eng
 }
 
 ReplayRecorder::~ReplayRecorder() { Input::SetObserver({}); }
+
+namespace {
+std::int64_t ClockAt(std::int64_t start, std::uint64_t ticks) {
+  // Whole ticks of the clock for each game tick, without drift over a long run.
+  const auto per_second = static_cast<std::int64_t>(std::lround(1.0 / Time::kTickSeconds));
+  return start + static_cast<std::int64_t>(ticks) * LocalClock::kTicksPerSecond / per_second;
+}
+}  // namespace
+
+TickClock::TickClock(const Engine& engine, std::int64_t start) : engine_(engine), start_(start) {
+  LocalClock::Fix(ClockAt(start_, engine_.ticks_run()));
+}
+TickClock::~TickClock() { LocalClock::Release(); }
+void TickClock::Tick(float) { LocalClock::Fix(ClockAt(start_, engine_.ticks_run())); }
 
 ReplayPlayer::ReplayPlayer(const Engine& engine, const Replay& replay) : engine_(engine), replay_(replay) {
   QueueTick(engine_.ticks_run());

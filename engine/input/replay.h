@@ -9,6 +9,7 @@
 //
 //   marble replay 1
 //   seed 7
+//   clock 639337056636461098          the local clock at the start (date-time ticks)
 //   overlay                           the debug overlays were on at the start
 //   config "text"                     the program's config file, when it had one
 //   setting "key" "value"             settings given on the command line
@@ -46,6 +47,10 @@ struct Replay {
   // The debug overlays were on from the start: their text field can take
   // the keyboard from the game, so a replay starts them the same way.
   bool overlay = false;
+  // The local clock at the start. While a run is recorded or replayed the
+  // clock follows its ticks from there (TickClock), so what the game stores
+  // from the clock comes out the same.
+  std::int64_t clock = 0;
   std::optional<std::string> config;
   StoreSnapshot settings;
   StoreSnapshot start;
@@ -75,6 +80,22 @@ class ReplayRecorder {
  private:
   const Engine& engine_;
   Replay& into_;
+};
+
+// Holds the local clock (engine::LocalClock) at `start` plus the ticks run
+// times the tick's length, from construction to destruction. Add it to the
+// engine in Phase::Input.
+class TickClock final : public TickSystem {
+ public:
+  TickClock(const Engine& engine, std::int64_t start);
+  ~TickClock() override;
+  TickClock(const TickClock&) = delete;
+  TickClock& operator=(const TickClock&) = delete;
+  void Tick(float delta_seconds) override;
+
+ private:
+  const Engine& engine_;
+  std::int64_t start_;
 };
 
 // Queues each tick's recorded events so that tick's input phase applies

@@ -16,6 +16,7 @@ TEST(Replay, WhatIsWrittenReadsBackTheSame) {
   Replay r;
   r.seed = 18446744073709551615ULL;
   r.overlay = true;
+  r.clock = 639337056636461098;
   r.config = "ad-video = skip\n# a \"comment\"\n";
   r.settings = {{"ad-video", "fail"}};
   r.start = {{"PlayerSaveJ", R"({"PlayerName":"小明 \"Ming\"\n","Money":50})"}, {"empty", ""}};
