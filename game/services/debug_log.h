@@ -38,7 +38,7 @@ class DebugLog final : public engine::Component, public engine::debug::OverlayCl
   // Where the panel sits on the screen: over the top of the board, below the
   // counters, where it covers no control. How far it is scrolled back from
   // the newest shown line (0: the end).
-  engine::debug::Rect panel{0, 108, 720, 470};
+  engine::debug::Rect panel{0, 176, 720, 440};
   int scrollLines = 0;
   // Case-blind; empty shows every line.
   std::string filter;

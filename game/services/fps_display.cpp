@@ -69,7 +69,7 @@ void FPSDisplay::OnGUI(engine::debug::Gui& gui) {
   if (EnableLog) {
     const float h = static_cast<float>(static_cast<int>(engine::debug::Gui::ScreenHeight()) * 2 / 100);
     // Below the counters along the top, over the board: it covers no control.
-    gui.Label({0, 110, engine::debug::Gui::ScreenWidth(), h}, lines, style);
+    gui.Label({0, 176, engine::debug::Gui::ScreenWidth(), h}, lines, style);
   }
 }
 

@@ -360,8 +360,11 @@ def main_screen():
     }], children=[
         node("Background", [sprite("background", 720, 1280, -100, extendToEdges=True)]),
         top, playfield, info, plunger(), start_group, game_panel,
-        node("Video", [sprite("icon_video", 90, 90, 30), button(on_click=[bind(M, "UI_Main", "CkickAdBt")])],
-             position=(300, -300), active=False),
+        # The video offer (coins for a video) beside the counters, between the
+        # high score and the board's frame: it shows on the menu and in a round
+        # alike, and there it covers neither the Start button nor Cash Out.
+        node("Video", [sprite("icon_video", 72, 72, 30), button(on_click=[bind(M, "UI_Main", "CkickAdBt")])],
+             position=(300, 507), active=False),
         node("Shelf", [sprite("shelf", 720, 120, 24)], children=[node("Dolls", [], children=shelf_children)],
              position=(0, -575)),
     ])

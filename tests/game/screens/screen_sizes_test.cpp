@@ -231,8 +231,14 @@ class ScreenSizes : public ScreenFixture, public ::testing::WithParamInterface<S
 TEST_P(ScreenSizes, MenuAndRoundFillTheWindowWithNoSeamAndEveryTextInItsFrame) {
   StartWithLargestCounts(GetParam().language);
   CheckScreen(Name(GetParam()) + "_menu");
-  // A round with the largest balance and bet.
+  // The first round opens the tutorial: its last step names the keys.
   Tap("Game/UIRoot/Main/Start/Start");
+  for (const char* step : {"HowToPlay/1", "HowToPlay/2", "HowToPlay/3", "HowToPlay/4"}) Tap(step);
+  ASSERT_TRUE(engine_->scene().Find("Game/UIRoot/Common/HowToPlay/Last")->ActiveInHierarchy());
+  Run(20);
+  CheckScreen(Name(GetParam()) + "_tutorial_last");
+  Tap("HowToPlay/Last/Done");
+  // A round with the largest balance and bet.
   ASSERT_TRUE(game::UI_Main::Inst);
   game::UI_Main::Inst->curPoint = kMost;
   game::UI_Main::Inst->passPoint = 99;
