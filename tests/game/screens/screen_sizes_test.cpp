@@ -13,6 +13,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/viewport.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_units.h"
@@ -225,6 +226,28 @@ class ScreenSizes : public ScreenFixture, public ::testing::WithParamInterface<S
       }
     }
     EXPECT_GT(checked, 8) << name << ": too few labels drawn to mean anything";
+
+    // No control of the main screen lies on another (windows over it may).
+    struct Hit {
+      std::string path;
+      float left, top, right, bottom;
+    };
+    std::vector<Hit> hits;
+    std::vector<engine::ui::Button*> buttons;
+    if (engine::Node* screen = engine_->scene().Find("Game/UIRoot/Main")) screen->GetComponentsInChildren(buttons);
+    for (const engine::ui::Button* b : buttons) {
+      if (!b->IsActiveAndEnabled() || !b->isEnabled) continue;
+      const engine::Vec2 half = b->HitSize() * 0.5F;
+      const engine::Vec2 a = engine::ui::WorldToScreen(b->node().LocalToWorld({b->center.x - half.x, b->center.y - half.y, 0}));
+      const engine::Vec2 c = engine::ui::WorldToScreen(b->node().LocalToWorld({b->center.x + half.x, b->center.y + half.y, 0}));
+      hits.push_back({b->node().Path(), std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
+    }
+    for (std::size_t i = 0; i < hits.size(); ++i)
+      for (std::size_t j = i + 1; j < hits.size(); ++j) {
+        const Hit &p = hits[i], &q = hits[j];
+        const bool overlap = p.left < q.right - 1 && q.left < p.right - 1 && p.top < q.bottom - 1 && q.top < p.bottom - 1;
+        EXPECT_FALSE(overlap) << name << ": " << p.path << " lies on " << q.path;
+      }
   }
 };
 
