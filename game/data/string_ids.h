@@ -210,9 +210,12 @@ inline constexpr std::uint32_t kTutorialTapToGoOn = 12009;
 // Tutorial: the close button of the last step.
 inline constexpr std::uint32_t kTutorialDone = 12010;
 
+// Tutorial's last step: the desktop keys (12300-12399 are the keys' and screens' texts).
+inline constexpr std::uint32_t kTutorialKeys = 12300;
+
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
-    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone,
+    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys,
 };
 
 }  // namespace game::str
