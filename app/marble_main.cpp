@@ -312,16 +312,18 @@ int main(int argc, char** argv) {
                      "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")
           ->check(CLI::PositiveNumber)
           ->needs(headless);
-  cli.add_option("--jobs", options.jobs,
-                 "With --autoplay: J independent games at once, one process each, seeds S, S+1, ... (S from --seed, "
-                 "default 1), each in the folder job-K of the data folder; one merged summary")
-      ->check(CLI::Range(1, 256))
-      ->needs(autoplay);
+  auto* jobs_flag =
+      cli.add_option("--jobs", options.jobs,
+                     "With --autoplay: J independent games at once, one process each, seeds S, S+1, ... (S from "
+                     "--seed, default 1), each in the folder job-K of the data folder; one merged summary")
+          ->check(CLI::Range(1, 256))
+          ->needs(autoplay);
   cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
   cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   cli.add_option("--record", options.record,
-                 "Write the run's replay (seed, starting record, input, final record) to FILE");
+                 "Write the run's replay (seed, starting record, input, final record) to FILE")
+      ->excludes(jobs_flag);  // every game would write the same file
   auto* replay_flag =
       cli.add_option("--replay", options.replay,
                      "Play a replay written by --record, headless or in the window, on a store of its own");

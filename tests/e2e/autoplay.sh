@@ -43,6 +43,8 @@ check "--jobs: the report is the sum of the single games ($rounds rounds, $launc
 check "--jobs: points bet add up ($bet_points)" grep -q "^  points bet $bet_points," "$WORK/j1.txt"
 "$MARBLE" --headless --jobs 2 >/dev/null 2>&1
 check "--jobs needs --autoplay" test $? -ne 0
+"$MARBLE" --headless --autoplay 4 --jobs 2 --record "$WORK/r.replay" --data-dir "$WORK/jr" >/dev/null 2>&1
+check "--jobs refuses --record (every game would write the same file)" test $? -ne 0 -a ! -e "$WORK/r.replay"
 
 "$MARBLE" --autoplay 5 >/dev/null 2>&1
 check "autoplay needs --headless" test $? -ne 0
