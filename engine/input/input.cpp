@@ -12,6 +12,8 @@ struct InputState {
   std::set<Key> pressed;
   std::set<Key> held;
   Vec2 pointer{};
+  float wheel = 0;
+  Vec2 wheel_at{};
 };
 
 InputState& State() {
@@ -29,6 +31,7 @@ std::vector<InputEvent> Input::BeginTick() {
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
   s.pressed.clear();
+  s.wheel = 0;
 
   std::vector<InputEvent> forwarded;
   std::vector<InputEvent> events;
@@ -84,6 +87,10 @@ std::vector<InputEvent> Input::BeginTick() {
       case InputEventKind::KeyUp:
         s.held.erase(e.key);
         break;
+      case InputEventKind::Wheel:
+        s.wheel += e.wheel;
+        s.wheel_at = e.position;
+        break;
       case InputEventKind::FocusGained:
       case InputEventKind::FocusLost:
       case InputEventKind::QuitRequest:
@@ -106,6 +113,8 @@ const Touch* Input::FindTouch(int finger) {
 }
 
 Vec2 Input::PointerPosition() { return State().pointer; }
+float Input::WheelDelta() { return State().wheel; }
+Vec2 Input::WheelPosition() { return State().wheel_at; }
 bool Input::KeyPressed(Key key) { return State().pressed.contains(key); }
 bool Input::KeyHeld(Key key) { return State().held.contains(key); }
 void Input::Reset() { State() = InputState{}; }

@@ -11,13 +11,16 @@ namespace engine {
 
 enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Other };
 
-enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest };
+enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Wheel };
 
 struct InputEvent {
   InputEventKind kind = InputEventKind::FingerDown;
   int finger = 0;     // finger id for finger events; the mouse is finger 0
   Vec2 position{};    // screen position in design pixels, origin top-left
   Key key = Key::Other;
+  // Wheel: notches turned, positive away from the player (scrolls towards the
+  // start of a list); `position` is where the pointer is.
+  float wheel = 0;
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
@@ -41,6 +44,10 @@ class Input {
   static const Touch* FindTouch(int finger);
   // Where the pointer (the most recent finger) was last seen, in design pixels.
   static Vec2 PointerPosition();
+  // Wheel notches turned during this tick (positive away from the player),
+  // and where the pointer was then.
+  static float WheelDelta();
+  static Vec2 WheelPosition();
   static bool KeyPressed(Key key);  // went down during this tick
   static bool KeyHeld(Key key);
   static void Reset();

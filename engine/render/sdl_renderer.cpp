@@ -220,8 +220,30 @@ struct SdlRenderer::Impl {
     }
   }
 
+  // The rectangle items are cut to now: the letterbox's content, or a
+  // clipped item's rectangle inside it.
+  SDL_Rect clip_now{};
+
+  SDL_Rect OutputClip(const ClipRect& c) const {
+    const Vec2 a = vp.DesignToOutput({c.min.x, c.max.y});
+    const Vec2 b = vp.DesignToOutput({c.max.x, c.min.y});
+    const int x0 = std::max(content.x, static_cast<int>(std::floor(a.x + 0.5F)));
+    const int y0 = std::max(content.y, static_cast<int>(std::floor(a.y + 0.5F)));
+    const int x1 = std::min(content.x + content.w, static_cast<int>(std::floor(b.x + 0.5F)));
+    const int y1 = std::min(content.y + content.h, static_cast<int>(std::floor(b.y + 0.5F)));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+
   void DrawItems(const DrawList& list) {
+    clip_now = content;
     for (const DrawItem& item : list.items()) {
+      const SDL_Rect want = item.clipped ? OutputClip(item.clip) : content;
+      if (want.x != clip_now.x || want.y != clip_now.y || want.w != clip_now.w || want.h != clip_now.h) {
+        clip_now = want;
+        SDL_RenderSetClipRect(r, &clip_now);
+      }
+      // SDL reads an empty clip rectangle as no clipping at all.
+      if (clip_now.w <= 0 || clip_now.h <= 0) continue;
       ++stats.items_last_frame;
       switch (item.kind) {
         case DrawItem::Kind::Rect: DrawRect(item.rect); break;
@@ -229,6 +251,10 @@ struct SdlRenderer::Impl {
         case DrawItem::Kind::Sprite: DrawSprite(item.sprite); break;
         case DrawItem::Kind::Text: DrawText(item.text); break;
       }
+    }
+    if (clip_now.x != content.x || clip_now.y != content.y || clip_now.w != content.w || clip_now.h != content.h) {
+      clip_now = content;
+      SDL_RenderSetClipRect(r, &content);
     }
   }
 
@@ -399,10 +425,11 @@ struct SdlRenderer::Impl {
     const int sy[4] = {0, b[1], std::max(b[1], tex.h - b[3]), tex.h};
     const float dx[4] = {dst.x, dst.x + l, dst.x + dst.w - rr, dst.x + dst.w};
     const float dy[4] = {dst.y, dst.y + t, dst.y + dst.h - bt, dst.y + dst.h};
-    SDL_Rect clip = content;
+    SDL_Rect clip = clip_now;
     if (fill < 1.0F) {
       const int right = static_cast<int>(std::lround(dst.x + dst.w * fill));
-      clip.w = std::max(0, std::min(content.x + content.w, right) - clip.x);
+      clip.w = std::max(0, std::min(clip_now.x + clip_now.w, right) - clip.x);
+      if (clip.w <= 0) return;
       SDL_RenderSetClipRect(r, &clip);
     }
     for (int row = 0; row < 3; ++row) {
@@ -413,7 +440,7 @@ struct SdlRenderer::Impl {
         SDL_RenderCopyF(r, tex.texture, &src, &d);
       }
     }
-    if (fill < 1.0F) SDL_RenderSetClipRect(r, &content);
+    if (fill < 1.0F) SDL_RenderSetClipRect(r, &clip_now);
   }
 
   void DrawPlaceholder(const SDL_FRect& dst, const std::string& name) {

@@ -11,6 +11,7 @@
 #include "engine/ui/button_sound.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
@@ -74,6 +75,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
   r.Add<ui::Grid>();
   r.Add<ui::Button>();
   r.Add<ui::Slider>();
+  r.Add<ui::ScrollView>();
   r.Add<ui::ButtonSound>();
   r.Add<ui::UIRoot>();
   r.Add<ui::UICamera>();

@@ -12,6 +12,7 @@
 #include "game/core/ui_main.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/common/ui_common.h"
+#include "game/screens/menus/menu_components.h"
 #include "game/screens/visual/visual_components.h"
 
 namespace game {
@@ -40,6 +41,7 @@ void RegisterGameComponents() {
   r.Add<LabelCounter>();
   r.Add<RunLabel>();
   RegisterVisualComponents(r);
+  RegisterMenuComponents(r);
 }
 
 }  // namespace game

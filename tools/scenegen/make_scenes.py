@@ -18,6 +18,8 @@ import math
 import os
 import random
 
+import menu_panels
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -595,9 +597,10 @@ def write(path, data):
 
 
 def main():
-    write("scenes/main.json", main_scene())
+    write("scenes/main.json", menu_panels.add_overlay_windows(main_scene()))
     for n in STAGES:
         write(f"Stage/{n}.json", stage(n))
+    menu_panels.write_panels(write, list(STAGES))
 
 
 if __name__ == "__main__":

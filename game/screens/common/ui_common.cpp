@@ -9,6 +9,7 @@
 #include "game/data/string_ids.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/framework/transform_util.h"
+#include "game/screens/menus/batch_sell.h"
 #include "game/services/common_function.h"
 
 namespace game {
@@ -22,8 +23,8 @@ engine::tween::Tween* FirstTween(engine::Node* node) {
 
 void UI_Common::OnCreate() {
   Inst = this;
-  // The free-coin and exchange windows under this node are wired by their own
-  // screens when those arrive.
+  // The exchange window is a child of the overlay: it registers itself and hides.
+  if (auto* exchange = TransformUtil::FindChildComponent<BatchSell>(&node(), "ChangeWindow")) exchange->Wake();
 }
 
 void UI_Common::OnDestroy() {
