@@ -34,10 +34,20 @@ void ScrollView::OnCreate() {
     origin_ = c->local_position();
     origin_known_ = true;
   }
+  FitButton();
+  RecalculateBounds();
+}
+
+void ScrollView::OnStart() {
+  // Lists filled and laid out after creation (a grid lays out when it starts).
+  FitButton();
+  RecalculateBounds();
+}
+
+void ScrollView::FitButton() {
   // The frame is the finger's area unless scene data gave the button a size.
   if (auto* button = node().GetComponent<Button>(); button && (button->size.x <= 0 || button->size.y <= 0))
     button->size = size;
-  RecalculateBounds();
 }
 
 bool ScrollView::Contains(Vec3 world) const {

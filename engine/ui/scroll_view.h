@@ -75,10 +75,12 @@ class ScrollView final : public Component,
   void OnPointerClick() override;
 
   void OnCreate() override;
+  void OnStart() override;
   void OnUpdate() override;
   void OnDisable() override;
 
  private:
+  void FitButton();
   float Along(Vec3 world) const;  // a world point's coordinate along the axis, in the node's frame
   void Apply();                   // moves the content to the offset
   float Rubber(float over) const;
