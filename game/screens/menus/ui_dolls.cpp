@@ -126,7 +126,9 @@ void UI_Dolls::ShowDollHint(const DollData& doll, const std::string& content) {
     if (auto* sprite = pic->GetComponent<engine::ui::Sprite>()) sprite->set_sprite_name(doll.Art2D);
     TransformUtil::PlayerTweener(pic);
   }
+  // No text (a doll just bought) leaves no empty line under the picture.
   TransformUtil::SetLabel(hint->Find("Text"), content);
+  TransformUtil::SetActive(hint->Find("Text"), !content.empty());
   TransformUtil::SetLabel(hint->Find("Name"), Text(doll.NameID));
 }
 

@@ -42,7 +42,9 @@ void StageItem::Init(const EffectData& e) {
   if (engine::ui::Sprite* pic = _pic.get()) pic->set_sprite_name("icon_" + std::to_string(e.ParmA));
   menus::SetText(_ticket, "x" + engine::text::FormatGrouped(e.ParmB));
   menus::SetText(_videoText, Text(str::kStageVideoButton));
-  TransformUtil::SetActive(_lock.get(), ID >= 2 && !UI_Stage::IsUnlocked(ID - 1));
+  // Locked: not unlocked while the stage before it is not either. A stage
+  // already unlocked is never shown locked, whatever the one before it.
+  TransformUtil::SetActive(_lock.get(), ID >= 2 && !UI_Stage::IsUnlocked(ID) && !UI_Stage::IsUnlocked(ID - 1));
   menus::SetText(_dis, "[00FF00]" + Text(e.Discript));
   IsEnable = UI_Stage::IsUnlocked(ID);
   TransformUtil::SetActive(node().Find("Video"), !IsEnable);
