@@ -136,6 +136,11 @@ inline bool Colourful(engine::render::Rgba p) {
   const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
   return hi - lo > 80;
 }
+// Any tint at all (a pastel doll counts; white, grey and black do not).
+inline bool Tinted(engine::render::Rgba p) {
+  const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+  return hi - lo > 30;
+}
 inline bool Black(engine::render::Rgba p) { return p.r + p.g + p.b < 40; }
 // Pixels that differ between two shots inside a box.
 inline int Differences(const engine::render::OffscreenTarget& a, const engine::render::OffscreenTarget& b, Box box) {
