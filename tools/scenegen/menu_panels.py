@@ -62,9 +62,11 @@ def scroll(grid, on_tap=None):
     comp = {"type": "ScrollView", "content": "Scroll/Content", "size": list(LIST_SIZE), "padding": 14}
     if on_tap:
         comp["onTap"] = on_tap
-    return node("Scroll", [sprite("panel_cell", LIST_SIZE[0] + 16, LIST_SIZE[1] + 16, 5, color="#F4E6CF"), comp,
-                           {"type": "Button", "size": list(LIST_SIZE)}],
-                children=[node("Content", [], children=[grid])], position=(0, LIST_Y))
+    # The well behind the list is a sibling: the frame would cut its rim.
+    well = node("Well", [sprite("panel_cell", LIST_SIZE[0] + 16, LIST_SIZE[1] + 16, 5, color="#F4E6CF")],
+                position=(0, LIST_Y))
+    return [well, node("Scroll", [comp, {"type": "Button", "size": list(LIST_SIZE)}],
+                       children=[node("Content", [], children=[grid])], position=(0, LIST_Y))]
 
 
 # ---------------------------------------------------------------------------
@@ -98,9 +100,7 @@ def dolls_panel():
                              {"type": "UI_Dolls", "_Grid": g, "_scroll": "Scroll"}],
                 children=frame("UI_Dolls") + [
                     ticket_plate(),
-                    scroll(grid, on_tap=[bind("", "UI_Dolls", "OnPanelClick")]),
-                    hint,
-                ])
+                ] + scroll(grid, on_tap=[bind("", "UI_Dolls", "OnPanelClick")]) + [hint])
 
 
 # ---------------------------------------------------------------------------
@@ -138,7 +138,7 @@ def stage_panel(stages):
     return node("UI_Stage", [{"type": "Panel", "depth": PANEL_DEPTH},
                              {"type": "UI_Stage", "_Grid": "Scroll/Content/Grid", "_ticket": "Ticket/Value",
                               "_scroll": "Scroll"}],
-                children=frame("UI_Stage") + [ticket_plate(), scroll(grid)])
+                children=frame("UI_Stage") + [ticket_plate()] + scroll(grid))
 
 
 # ---------------------------------------------------------------------------

@@ -386,3 +386,51 @@ TEST_F(Settings, TheVolumeSlidersSetTheVolumesWhichAreStoredAndAppliedAtTheNextS
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Saves ------------------------------------------------------------------
+
+class MenuSaves : public menu_test::MenuFixture {};
+
+TEST_F(MenuSaves, BrowsingSavesNothingAndAQuitAtAnyMomentKeepsWhatWasBoughtAndUnlocked) {
+  save().Ticket = 10 + 50;
+  ClearSaves();
+  for (const char* menu : {"Collect", "Stage", "Record", "Settings"}) {
+    OpenMenu(menu);
+    Tap(std::string(menu == std::string("Collect") ? "UI_Dolls" : menu == std::string("Stage") ? "UI_Stage"
+                    : menu == std::string("Record")                                          ? "UI_Record"
+                                                                                             : "UI_Settings") +
+        "/Close");
+  }
+  EXPECT_EQ(Saves(), 0) << "opening and closing the panels";
+
+  OpenMenu("Collect");
+  TapOn(game::UI_Dolls::Inst()->_items.at(0)->node());
+  Yes();
+  Tap("Game/UIRoot/Panels/UI_Dolls/Hint/Dim");  // the new doll shown large, tapped away
+  Tap("UI_Dolls/Close");
+  OpenMenu("Stage");
+  Tap("Game/UIRoot/Panels/UI_Stage/Scroll/Content/Grid/Stage2/Ticket");
+  Yes();
+  EXPECT_EQ(Saves(), 2) << "one for the doll, one for the stage";
+  Tap("Game/UIRoot/Panels/UI_Stage/Scroll/Content/Grid/Stage2");
+  Tap("UI_Stage/Close");
+  OpenMenu("Settings");
+  Tap("UI_Settings/En");
+  Tap("UI_Settings/CloseDoll");
+  EXPECT_EQ(Saves(), 2) << "choosing a stage and the settings wait for the next save";
+
+  // The panel still open: the player quits.
+  ClearSaves();
+  RestartGame();
+  EXPECT_TRUE(game::GameMain::Inst->OwnsDoll(1));
+  EXPECT_TRUE(game::UI_Stage::IsUnlocked(2));
+  EXPECT_EQ(save().Ticket, 0);
+  EXPECT_EQ(save().CurrentStage, 2);
+  EXPECT_EQ(save().LanguageSet, 1);
+  EXPECT_FALSE(save().IsCollectOpen);
+  EXPECT_FALSE(game::GameMain::Inst->FindDoll(1)->buy_date.empty()) << "the date of purchase is kept";
+}
+
+}  // namespace
