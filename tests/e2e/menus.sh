@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The menus in the real program, headless: a script opens every panel and
+# the exchange window, screenshots each, switches the language in Settings
+# and quits. The first run's language comes from the system (Chinese under
+# zh_TW, English under C); the choice made in Settings is kept and wins over
+# the system language at the next start. Usage: menus.sh path/to/marble
+set -uo pipefail
+MARBLE="$1"
+source "$(dirname "$0")/check.sh"
+export SDL_AUDIODRIVER=dummy
+
+# walk OUT_PREFIX LANGUAGE_BUTTON: the script for one run.
+walk() {
+  cat <<SCRIPT
+wait 5
+tap Start/Menu/Collect
+wait 30
+screenshot "$1-collection.png"
+wheel UI_Dolls/Scroll -30
+wait 10
+screenshot "$1-collection-end.png"
+tap UI_Dolls/Close
+tap Start/Menu/Stage
+wait 30
+screenshot "$1-stages.png"
+tap UI_Stage/Close
+tap Start/Menu/Record
+wait 30
+screenshot "$1-records.png"
+tap UI_Record/Close
+tap Start/Menu/Settings
+wait 30
+screenshot "$1-settings.png"
+tap UI_Settings/Exchange
+wait 30
+screenshot "$1-exchange.png"
+tap ChangeWindow/Pivot/No
+tap UI_Settings/$2
+wait 10
+screenshot "$1-switched.png"
+tap UI_Settings/Close
+wait 10
+screenshot "$1-main.png"
+quit
+SCRIPT
+}
+
+walk "$WORK/zh" En >"$WORK/zh.txt"
+LANG=zh_TW.UTF-8 "$MARBLE" --headless --seed 3 --script "$WORK/zh.txt" --data-dir "$WORK/dz" >"$WORK/out-zh" 2>&1
+check "Chinese run exits 0" test $? -eq 0
+walk "$WORK/en" Ch >"$WORK/en.txt"
+LANG=C.UTF-8 "$MARBLE" --headless --seed 3 --script "$WORK/en.txt" --data-dir "$WORK/de" >"$WORK/out-en" 2>&1
+check "English run exits 0" test $? -eq 0
+for run in dz de; do
+  check "$run: every tapped node was there" bash -c "! grep -q 'there is no node' '$WORK/$run/marble.log'"
+  check "$run: no warning or error logged" bash -c "! grep -Eq '^[0-9-]+ [0-9:.]+ (warning|error|critical)' '$WORK/$run/marble.log'"
+done
+for shot in collection collection-end stages records settings exchange switched main; do
+  check "$shot shot written in both languages" test -s "$WORK/zh-$shot.png" -a -s "$WORK/en-$shot.png"
+  check "$shot differs between the languages" bash -c "! cmp -s '$WORK/zh-$shot.png' '$WORK/en-$shot.png'"
+done
+check "the wheel scrolled the collection" bash -c "! cmp -s '$WORK/zh-collection.png' '$WORK/zh-collection-end.png'"
+check "switching the language changes the settings panel" bash -c "! cmp -s '$WORK/zh-settings.png' '$WORK/zh-switched.png'"
+
+# The Chinese run switched to English and quit: started again under zh_TW it
+# stays English, and shows what the English run showed.
+walk "$WORK/again" Ch >"$WORK/again.txt"
+LANG=zh_TW.UTF-8 "$MARBLE" --headless --seed 3 --script "$WORK/again.txt" --data-dir "$WORK/dz" >"$WORK/out-again" 2>&1
+check "second run exits 0" test $? -eq 0
+check "the stored language wins over the system's" cmp -s "$WORK/again-settings.png" "$WORK/en-settings.png"
+
+echo "e2e menus: $pass passed, $fail failed"
+[ $fail -eq 0 ]
