@@ -234,6 +234,22 @@ struct SdlRenderer::Impl {
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
 
+  static bool OutsideClip(const DrawItem& item) {
+    Vec2 c{}, size{};
+    if (item.kind == DrawItem::Kind::Sprite && item.sprite.rotation == 0) {
+      c = item.sprite.center;
+      size = item.sprite.size;
+    } else if (item.kind == DrawItem::Kind::Rect) {
+      c = item.rect.center;
+      size = item.rect.size;
+    } else {
+      return false;  // texts and circles: not worth the sums
+    }
+    if (size.x <= 0 || size.y <= 0) return false;  // drawn at the sprite's own size
+    return c.x + size.x * 0.5F < item.clip.min.x || c.x - size.x * 0.5F > item.clip.max.x ||
+           c.y + size.y * 0.5F < item.clip.min.y || c.y - size.y * 0.5F > item.clip.max.y;
+  }
+
   void DrawItems(const DrawList& list) {
     clip_now = content;
     for (const DrawItem& item : list.items()) {
@@ -244,6 +260,8 @@ struct SdlRenderer::Impl {
       }
       // SDL reads an empty clip rectangle as no clipping at all.
       if (clip_now.w <= 0 || clip_now.h <= 0) continue;
+      // A list's rows scrolled out of view cost nothing.
+      if (item.clipped && OutsideClip(item)) continue;
       ++stats.items_last_frame;
       switch (item.kind) {
         case DrawItem::Kind::Rect: DrawRect(item.rect); break;

@@ -39,9 +39,12 @@ def dim(depth=0, on_click=None):
 
 
 def frame(panel, title_y=555):
-    """Back plate, title ribbon with the title label "Label", and the close control."""
+    """Back plate, title ribbon with the title label "Label", and the close control.
+    The plate covers nearly the whole screen, so the veil behind it is only a
+    touch blocker: a full-screen translucent layer would double what the
+    software renderer (screenshots) has to blend for every frame."""
     return [
-        dim(0),
+        node("Dim", [button(size=[720, 1280])]),
         node("Back", [sprite("panel", 690, 1210, 1)], position=(0, -20)),
         node("Header", [sprite("panel_header", 470, 96, 2)], position=(0, title_y)),
         node("Label", [label("", 38, 4, 400, 60, outline=True)], position=(0, title_y + 6)),
