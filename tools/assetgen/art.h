@@ -21,5 +21,6 @@ void AddMenuSprites(SpriteSet& set);     // the menu panels' sliders
 void AddIconSprites(SpriteSet& set);     // coin, ticket, bonus targets, stage icons
 void AddDollSprites(SpriteSet& set, const std::vector<DollEntry>& dolls);
 void AddTutorialSprites(SpriteSet& set);  // needs the three families above
+void AddCoinLoopSprites(SpriteSet& set);  // advert, free-coin and offline-reward pictures
 
 }  // namespace assetgen

@@ -18,6 +18,7 @@ import math
 import os
 import random
 
+import coin_loop_scenes
 import menu_panels
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -597,7 +598,7 @@ def write(path, data):
 
 
 def main():
-    write("scenes/main.json", menu_panels.add_overlay_windows(main_scene()))
+    write("scenes/main.json", menu_panels.add_overlay_windows(coin_loop_scenes.extend_main_scene(main_scene())))
     for n in STAGES:
         write(f"Stage/{n}.json", stage(n))
     menu_panels.write_panels(write, list(STAGES))

@@ -7,6 +7,7 @@
 #include "engine/ui/sprite.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
+#include "game/screens/coin/check_coin.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/framework/transform_util.h"
 #include "game/screens/menus/batch_sell.h"
@@ -23,6 +24,11 @@ engine::tween::Tween* FirstTween(engine::Node* node) {
 
 void UI_Common::OnCreate() {
   Inst = this;
+  // The free-coin window is a child of the overlay; it is registered here
+  // because it starts hidden, so its own hooks do not run until it is opened.
+  if (engine::Node* coin = node().Find("CheckCoin")) {
+    if (auto* check = coin->GetComponent<CheckCoin>()) check->Wake();
+  }
   // The exchange window is a child of the overlay: it registers itself and hides.
   if (auto* exchange = TransformUtil::FindChildComponent<BatchSell>(&node(), "ChangeWindow")) exchange->Wake();
 }

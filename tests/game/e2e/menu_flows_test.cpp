@@ -108,6 +108,33 @@ TEST_P(MenuFlows, UnlockStageTwoByTicketsThenChooseItAndSeeTheBoardChange) {
   EXPECT_GT(Differences(*board_before, *board_after, board), (640 * 460) / 5);
 }
 
+TEST_P(MenuFlows, UnlockStageThreeByAVideoAndGetNothingFromOneClosedEarly) {
+  game::GameMain::Inst->_stageSaves.push_back(2);
+  OpenMenu("Stage");
+  const Box video_box = BoxOf(*Stage(3).node().Find("Video"), 164, 62, 6);
+  // Closed early with Skip: nothing.
+  Tap(StagePath(3) + "/Video");
+  Yes();
+  driver_->WaitSeconds(1.5F);
+  Play();
+  auto playing = Shoot("video_playing");
+  EXPECT_TRUE(ActiveAt("Game/UIRoot/AdVideo/Panel"));
+  Tap("Game/UIRoot/AdVideo/Panel/Skip", 10);
+  auto skipped = Shoot("video_skipped");
+  EXPECT_FALSE(game::UI_Stage::IsUnlocked(3));
+  EXPECT_GT(Count(*skipped, video_box, menu_test::Colourful), 3000) << "the video button is still offered";
+  EXPECT_GT(Differences(*playing, *skipped, video_box), 1000) << "the video covered the panel";
+  // Watched to its end: unlocked.
+  Tap(StagePath(3) + "/Video");
+  Yes();
+  driver_->WaitSeconds(7);
+  Play();
+  EXPECT_TRUE(game::UI_Stage::IsUnlocked(3));
+  auto unlocked = Shoot("video_unlocked");
+  EXPECT_LT(Count(*unlocked, video_box, menu_test::Colourful), 300) << "and the offer is gone";
+  EXPECT_EQ(save().CurrentStage, 1);
+}
+
 TEST_P(MenuFlows, TheRecordsShowTheRoundsPlayed) {
   OpenMenu("Record");
   auto fresh = Shoot("records_fresh");

@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
+#include "game/app/game_settings.h"
 #include "game/core/sound_manager.h"
 #include "game/data/string_ids.h"
 #include "game/screens/menus/batch_sell.h"
@@ -432,5 +433,69 @@ TEST_F(MenuSaves, BrowsingSavesNothingAndAQuitAtAnyMomentKeepsWhatWasBoughtAndUn
   EXPECT_FALSE(save().IsCollectOpen);
   EXPECT_FALSE(game::GameMain::Inst->FindDoll(1)->buy_date.empty()) << "the date of purchase is kept";
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Stage unlock by video --------------------------------------------------
+
+// The stand-in video service of the scene, in the mode a test picks.
+class StageVideo : public menu_test::MenuFixture, public ::testing::WithParamInterface<game::AdVideoMode> {
+ protected:
+  void SetUp() override {
+    game::GameSettings settings;
+    settings.ad_video = GetParam();
+    settings.ad_video_seconds = 2;
+    game::SetCurrentSettings(settings);
+    MenuFixture::SetUp();
+  }
+  void TearDown() override {
+    MenuFixture::TearDown();
+    game::SetCurrentSettings({});
+  }
+  static std::string Cell(int stage) {
+    return "Game/UIRoot/Panels/UI_Stage/Scroll/Content/Grid/Stage" + std::to_string(stage);
+  }
+};
+
+TEST_P(StageVideo, OnlyAVideoWatchedToItsEndUnlocksTheStage) {
+  const game::AdVideoMode mode = GetParam();
+  save().Ticket = 77;
+  game::GameMain::Inst->_stageSaves.push_back(2);
+  OpenMenu("Stage");
+  ClearSaves();
+  ClearHint();
+  Tap(Cell(3) + "/Video");
+  ASSERT_TRUE(ConfirmOpen());
+  EXPECT_EQ(ConfirmText(), Text(str::kConfirmStageVideo));
+  Yes();
+  const bool plays = mode == game::AdVideoMode::Finish || mode == game::AdVideoMode::Skip;
+  EXPECT_EQ(ActiveAt("Game/UIRoot/AdVideo/Panel"), plays) << "the video is on the screen";
+  if (mode == game::AdVideoMode::Unavailable) {
+    EXPECT_EQ(Hint(), Text(str::kNoVideoReady));
+  } else if (mode == game::AdVideoMode::Skip) {
+    // The player closes it early, with its Skip button.
+    driver_->WaitSeconds(1.2F).Tap("Game/UIRoot/AdVideo/Panel/Skip").Wait(5);
+    Play();
+  } else {
+    driver_->WaitSeconds(3).Wait(5);  // the whole video, and its result
+    Play();
+  }
+  const bool unlocked = mode == game::AdVideoMode::Finish;
+  EXPECT_EQ(game::UI_Stage::IsUnlocked(3), unlocked);
+  EXPECT_EQ(Saves(), unlocked ? 1 : 0);
+  EXPECT_EQ(save().Ticket, 77) << "a video costs no tickets";
+  EXPECT_EQ(save().CurrentStage, 1) << "unlocked is not chosen";
+  if (unlocked) {
+    EXPECT_EQ(Hint(), Text(str::kStageUnlockedByVideo));
+    EXPECT_FALSE(game::UI_Stage::Inst()->_items[2]->node().Find("Video")->active_self());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVideoOutcome, StageVideo,
+                         ::testing::Values(game::AdVideoMode::Finish, game::AdVideoMode::Skip, game::AdVideoMode::Fail,
+                                           game::AdVideoMode::Unavailable),
+                         [](const auto& info) { return std::string(game::AdVideoModeName(info.param)); });
 
 }  // namespace
