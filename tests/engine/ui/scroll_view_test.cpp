@@ -235,3 +235,28 @@ TEST_F(ScrollViewTest, NothingOfTheListIsDrawnOutsideTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window of another shape letterboxes the design screen: the frame is cut
+// where it lands in the window, scaled, not at its design pixels.
+TEST_F(ScrollViewTest, TheFrameHoldsInALetterboxedWindowToo) {
+  auto& block = content->AddChild("Block").AddComponent<render_test::ItemsDrawable>();
+  block.items.push_back(render_test::Rect({0, 0}, {180, 1200}, {1, 0, 0, 1}, 5));
+  std::string error;
+  auto target = engine::render::OffscreenTarget::Create(1000, 1000, &error);
+  ASSERT_TRUE(target) << error;
+  engine::render::SdlRenderer renderer(target->renderer());
+  renderer.RenderScene(engine.scene());
+  const auto& vp = renderer.viewport();
+  const engine::Vec2 top = vp.DesignToOutput({0, kFrameY + kFrameH / 2});
+  const engine::Vec2 bottom = vp.DesignToOutput({0, kFrameY - kFrameH / 2});
+  const int x0 = static_cast<int>(vp.DesignToOutput({-80, 0}).x), x1 = static_cast<int>(vp.DesignToOutput({80, 0}).x);
+  const auto red = [](engine::render::Rgba p) { return p.r > 200 && p.g < 40; };
+  const int inside = render_test::CountPixels(*target, x0, static_cast<int>(top.y) + 2, x1, static_cast<int>(bottom.y) - 2, red);
+  EXPECT_EQ(inside, (x1 - x0) * (static_cast<int>(bottom.y) - 2 - static_cast<int>(top.y) - 2));
+  EXPECT_EQ(render_test::CountPixels(*target, x0, 0, x1, static_cast<int>(top.y) - 1, red), 0);
+  EXPECT_EQ(render_test::CountPixels(*target, x0, static_cast<int>(bottom.y) + 1, x1, 1000, red), 0);
+}
+
+}  // namespace
