@@ -69,5 +69,13 @@ LANG=zh_TW.UTF-8 "$MARBLE" --headless --seed 3 --script "$WORK/again.txt" --data
 check "second run exits 0" test $? -eq 0
 check "the stored language wins over the system's" cmp -s "$WORK/again-settings.png" "$WORK/en-settings.png"
 
+# In a window (SDL's dummy video driver): the collection opened, scrolled by
+# the wheel and by a drag, closed; the same quit path.
+printf 'wait 5\ntap Start/Menu/Collect\nwait 20\nwheel UI_Dolls/Scroll -30\nwait 20\ndrag 0 360,800 360,400 12\nwait 60\ntap UI_Dolls/Close\nquit\n' >"$WORK/win.txt"
+SDL_VIDEODRIVER=dummy "$MARBLE" --script "$WORK/win.txt" --data-dir "$WORK/dw" >"$WORK/out-win" 2>&1
+check "windowed menu run exits 0" test $? -eq 0
+check "windowed menu run logs no error" bash -c "! grep -Eq '^[0-9-]+ [0-9:.]+ (error|critical)' '$WORK/dw/marble.log'"
+check "windowed menu run saved at quit" grep -q "Saving Succed_J" "$WORK/dw/marble.log"
+
 echo "e2e menus: $pass passed, $fail failed"
 [ $fail -eq 0 ]
