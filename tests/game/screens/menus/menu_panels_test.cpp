@@ -102,6 +102,19 @@ TEST_F(Collection, ATapPicksACellOnlyInsideTheSquareAroundItsCentre) {
   }
 }
 
+TEST_F(Collection, WhereTwoCellsSquaresOverlapTheEarlierCellTakesTheTap) {
+  game::GameMain::Inst->AddDoll(game::DollSave(1));
+  game::GameMain::Inst->AddDoll(game::DollSave(2));
+  OpenMenu("Collect");
+  const engine::Vec3 a = Cell(0).node().world_position(), b = Cell(1).node().world_position();
+  ASSERT_LT(b.x - a.x, 2 * game::DollItem::kHitHalfSize) << "the cells are closer than their squares";
+  // A finger just inside cell 2's half, still inside cell 1's square.
+  const engine::Vec2 screen = engine::ui::WorldToScreen({(a.x + b.x) / 2 + 0.005F, a.y, 0});
+  driver_->TapAt(screen).Wait(4);
+  Play();
+  EXPECT_EQ(PanelText("UI_Dolls", "Hint/Name"), Text(game::DataTableManager::GetDollData(1).NameID));
+}
+
 TEST_F(Collection, TheSharesFollowThePurchasesOnTheMainScreenAndTheShelf) {
   for (std::uint16_t id = 1; id <= 9; ++id) game::GameMain::Inst->AddDoll(game::DollSave(id));
   EXPECT_FLOAT_EQ(game::UI_Dolls::ParseCollectPercent(), 0.25F);
