@@ -10,6 +10,7 @@
 #include "game/core/machine/stage_effects.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
+#include "game/resources/update_strip.h"
 #include "game/screens/coin/check_coin.h"
 #include "game/screens/coin/how_to_play.h"
 #include "game/screens/coin/ui_offline.h"
@@ -56,6 +57,8 @@ void RegisterGameComponents() {
   r.Add<StandInVideoAd>();
   r.Add<StandInBanner>();
   RegisterMenuComponents(r);
+  // Live updates.
+  r.Add<UI_UpdateStrip>();
 }
 
 }  // namespace game

@@ -10,4 +10,8 @@ namespace game {
 // batch, so the controller has loaded before any screen starts.
 void BuildMainScene(engine::Engine& engine);
 
+// The HTTP client, and with a resource server set (CurrentSettings) the
+// station that checks it for newer tables; part of BuildMainScene.
+void InstallResourceDelivery(engine::Engine& engine);
+
 }  // namespace game
