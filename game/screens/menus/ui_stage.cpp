@@ -9,7 +9,7 @@
 #include "game/data/string_ids.h"
 #include "game/screens/framework/transform_util.h"
 #include "game/screens/menus/menu_text.h"
-#include "game/screens/menus/stage_video.h"
+#include "game/services/ad_manager.h"
 
 namespace game {
 
@@ -66,7 +66,7 @@ void StageItem::ClickItem() {
 }
 
 void StageItem::ClickVideo() {
-  menus::video::CheckReady();
+  if (ADManager::Inst) ADManager::Inst->CheckRewardIsReady();
   menus::Confirm(Text(str::kConfirmStageVideo), [self = engine::Ref<StageItem>(this)] {
     if (self) self->ConfirmClickVideo();
   });
@@ -77,12 +77,13 @@ void StageItem::ConfirmClickVideo() {
     GatedMessage();
     return;
   }
-  if (!menus::video::Ready()) {
+  if (!ADManager::Inst || !ADManager::Inst->IsAdReady) {
     menus::FloatHint(Text(str::kNoVideoReady));
     return;
   }
-  // The reward runs only for a video watched to its end.
-  menus::video::Show([self = engine::Ref<StageItem>(this)] {
+  // The manager runs the reward only for a video watched to its end; one
+  // closed early or failing grants nothing.
+  ADManager::Inst->ShowRewardAD([self = engine::Ref<StageItem>(this)] {
     if (self) self->AfterWatchAD();
   });
 }
