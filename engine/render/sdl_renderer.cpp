@@ -425,7 +425,7 @@ struct SdlRenderer::Impl {
                             std::max(dst.y + dst.h, static_cast<float>(vp.output_height)) - std::min(dst.y, 0.0F)};
         SDL_RenderSetClipRect(r, nullptr);
         DrawNineSlice(*tex, all, 1.0F);
-        SDL_RenderSetClipRect(r, &content);
+        SDL_RenderSetClipRect(r, &clip_now);
       } else {
         DrawToEdges(*tex, dst);
       }

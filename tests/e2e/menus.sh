@@ -3,9 +3,12 @@
 # the exchange window, screenshots each, switches the language in Settings
 # and quits. The first run's language comes from the system (Chinese under
 # zh_TW, English under C); the choice made in Settings is kept and wins over
-# the system language at the next start. Usage: menus.sh path/to/marble
+# the system language at the next start. At other screen shapes every panel's
+# picture is checked by its pixels to reach the picture's edges.
+# Usage: menus.sh path/to/marble path/to/shot_check
 set -uo pipefail
 MARBLE="$1"
+SHOT_CHECK="$2"
 source "$(dirname "$0")/check.sh"
 export SDL_AUDIODRIVER=dummy
 
@@ -68,6 +71,20 @@ walk "$WORK/again" Ch >"$WORK/again.txt"
 LANG=zh_TW.UTF-8 "$MARBLE" --headless --seed 3 --script "$WORK/again.txt" --data-dir "$WORK/dz" >"$WORK/out-again" 2>&1
 check "second run exits 0" test $? -eq 0
 check "the stored language wins over the system's" cmp -s "$WORK/again-settings.png" "$WORK/en-settings.png"
+
+# Wide and narrow screens in both languages: every panel's picture has its
+# asked size and no black bar along any edge.
+for size in 1920x1080 480x800; do
+  for lang in zh_TW.UTF-8 C.UTF-8; do
+    walk "$WORK/$size-$lang" Ch >"$WORK/$size-$lang.txt"
+    LANG=$lang "$MARBLE" --headless --seed 3 --window-size $size --script "$WORK/$size-$lang.txt" \
+      --data-dir "$WORK/d-$size-$lang" >/dev/null 2>&1
+    check "$size ($lang) run exits 0" test $? -eq 0
+    for shot in collection collection-end stages records settings exchange; do
+      check "$shot at $size ($lang) fills the picture" "$SHOT_CHECK" "$WORK/$size-$lang-$shot.png" ${size%x*} ${size#*x}
+    done
+  done
+done
 
 # In a window (SDL's dummy video driver): the collection opened, scrolled by
 # the wheel and by a drag, closed; the same quit path.

@@ -35,7 +35,8 @@ STAGE_CELL_HEIGHT = 156
 
 def dim(depth=0, on_click=None):
     """The dark veil over what is behind; its button keeps touches from reaching it."""
-    return node("Dim", [sprite("panel_cell", 720, 1280, depth, color="#000000A0"), button(on_click=on_click)])
+    return node("Dim", [sprite("panel_cell", 720, 1280, depth, color="#000000A0", extendToEdges=True),
+                        button(on_click=on_click)])
 
 
 def frame(panel, title_y=555):
