@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "engine/input/input.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_units.h"
 #include "engine/ui/widget.h"
@@ -168,6 +167,15 @@ void ScrollView::OnPointerClick() {
 
 bool ScrollView::WantsDrag(Vec3 from, Vec3 to) const { return std::fabs(Along(to) - Along(from)) > tapSlop; }
 
+void ScrollView::OnWheel(float notches) {
+  if (dragging_ || notches == 0) return;
+  RecalculateBounds();
+  offset_ = std::clamp(offset_ - notches * wheelStep, 0.0F, max_offset_);
+  velocity_ = 0;
+  last_offset_ = offset_;
+  Apply();
+}
+
 void ScrollView::OnDisable() {
   dragging_ = false;
   velocity_ = 0;
@@ -177,14 +185,6 @@ void ScrollView::OnDisable() {
 
 void ScrollView::OnUpdate() {
   const float dt = Time::DeltaTime();
-  if (const float notches = Input::WheelDelta(); notches != 0 && !dragging_) {
-    if (Contains(ScreenToWorld(Input::WheelPosition()))) {
-      RecalculateBounds();
-      offset_ = std::clamp(offset_ - notches * wheelStep, 0.0F, max_offset_);
-      velocity_ = 0;
-      Apply();
-    }
-  }
   if (dt <= 0) return;
   if (dragging_) {
     // The finger's speed, smoothed over a few ticks; a finger held still

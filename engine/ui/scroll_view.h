@@ -11,7 +11,7 @@
 //   past an end  a critically damped spring pulls it back in about
 //              `elasticity` seconds
 //   wheel      each notch over the frame moves it `wheelStep` pixels, never
-//              past an end
+//              past an end (when nothing above the list is under the pointer)
 //   tap        a press and release that moved less than `tapSlop` pixels
 //              runs `onTap` (where the finger was: Input::PointerPosition)
 //
@@ -67,6 +67,10 @@ class ScrollView final : public Component,
   // Whether a finger that went from `from` to `to` has moved along the axis
   // far enough to be a drag of the list rather than a tap.
   bool WantsDrag(Vec3 from, Vec3 to) const;
+
+  // Notches of the mouse wheel turned over the list (positive: away from the
+  // player, towards the start); the UI event system calls it.
+  void OnWheel(float notches);
 
   bool ClipRectDesign(render::ClipRect& out) const override;
   void OnPointerPress(Vec3 world) override;

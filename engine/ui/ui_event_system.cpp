@@ -68,6 +68,15 @@ void UIEventSystem::Tick(float /*delta_seconds*/) {
     return true;
   });
 
+  // The wheel goes to the list under the pointer, unless something above it is there.
+  if (const float notches = Input::WheelDelta(); notches != 0) {
+    if (Button* hit = HitTest(ScreenToWorld(Input::WheelPosition()))) {
+      ScrollView* view = hit->node().GetComponent<ScrollView>();
+      if (view == nullptr || !view->IsActiveAndEnabled()) view = EnclosingScrollView(hit->node());
+      if (view != nullptr) view->OnWheel(notches);
+    }
+  }
+
   for (const Touch& touch : touches) {
     const Vec3 world = ScreenToWorld(touch.position);
     switch (touch.phase) {

@@ -172,6 +172,13 @@ TEST_F(ScrollViewTest, TheWheelScrollsWhatIsUnderThePointerAndStopsAtTheEnds) {
   EXPECT_FLOAT_EQ(list->offset(), 0);
   Wheel(0, kFrameY, -100);
   EXPECT_FLOAT_EQ(list->offset(), kMaxOffset);
+  // A window over the list takes the wheel away from it.
+  engine::Node& window = AddNode("Window", 0, kFrameY);
+  auto& cover = window.AddComponent<Button>();
+  cover.size = {400, 400};
+  cover.depth = 50;
+  Wheel(0, kFrameY, 3);
+  EXPECT_FLOAT_EQ(list->offset(), kMaxOffset);
 }
 
 TEST_F(ScrollViewTest, ATapIsATapAndAFingerThatBeganOnAButtonInTheListScrollsIt) {
