@@ -3,6 +3,8 @@
 // the saves each step makes counted.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <string>
 
@@ -428,6 +430,12 @@ TEST_F(MenuSaves, BrowsingSavesNothingAndAQuitAtAnyMomentKeepsWhatWasBoughtAndUn
   Tap("Game/UIRoot/Panels/UI_Stage/Scroll/Content/Grid/Stage2/Ticket");
   Yes();
   EXPECT_EQ(Saves(), 2) << "one for the doll, one for the stage";
+  // Already in the store, before any quit: a crash now loses neither.
+  const auto stored = nlohmann::json::parse(prefs().GetString("PlayerSaveJ").value_or("{}"));
+  EXPECT_EQ(stored["dollSave"].size(), 1U);
+  EXPECT_EQ(stored["dollSave"][0]["id"], 1);
+  EXPECT_EQ(stored["stageSave"], nlohmann::json::array({1, 2}));
+  EXPECT_EQ(stored["Ticket"], 0);
   Tap("Game/UIRoot/Panels/UI_Stage/Scroll/Content/Grid/Stage2");
   Tap("UI_Stage/Close");
   OpenMenu("Settings");
