@@ -139,6 +139,23 @@ TEST_P(PanelLabels, EveryVisibleLabelHasItsTextAndFitsItsBox) {
   EXPECT_TRUE(problems_.empty()) << all;
 }
 
+// The check itself finds each kind of fault it is there for.
+TEST_P(PanelLabels, FindsAnEmptyTextABareIdAndATextTooBigForItsBox) {
+  UseLanguage(GetParam());
+  OpenMenu("Settings");
+  auto label = [&](const char* path) { return InPanel("UI_Settings", path)->GetComponent<engine::ui::Label>(); };
+  label("Label")->set_text("");
+  label("CloseDoll/Price")->set_text("10092");
+  engine::ui::Label* music = label("Music/Label");
+  music->shrinkToFit = false;
+  music->set_text("A caption far too long for the row it was given to sit in, in any language at all");
+  CheckPanel("UI_Settings");
+  ASSERT_EQ(problems_.size(), 3U);
+  EXPECT_NE(problems_[0].find("UI_Settings/Label: empty"), std::string::npos) << problems_[0];
+  EXPECT_NE(problems_[1].find("shows the string id 10092"), std::string::npos) << problems_[1];
+  EXPECT_NE(problems_[2].find("lines"), std::string::npos) << problems_[2];
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PanelLabels, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? std::string("Chinese") : std::string("English"); });
 
