@@ -96,9 +96,8 @@ TEST_P(PanelLabels, EveryVisibleLabelHasItsTextAndFitsItsBox) {
   game::GameMain::Inst->_stageSaves = {1, 2, 3};
   main().UpdateAllPoints();
   main().UpdatePercent();
-  // The menu captions and shares; the balances above belong to the main
-  // screen's own layout.
   Check("main screen", main().node().Find("Start"));
+  Check("main screen", main().node().Find("Top"));
 
   OpenMenu("Collect");
   CheckPanel("UI_Dolls");
