@@ -5,11 +5,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -348,37 +350,119 @@ struct SdlRenderer::Impl {
     return entry.manifest ? &*entry.manifest : nullptr;
   }
 
-  // The sprite's texture; null (after one logged error) when there is none.
-  const SpriteTexture* Sprite(const std::string& atlas, const std::string& name) {
-    const std::string key = atlas + '\n' + name;
-    if (auto it = sprites.find(key); it != sprites.end()) return it->second.texture ? &it->second : nullptr;
-    SpriteTexture& slot = sprites[key];
+  // The sprite's entry in the manifest; null (after one logged error) when
+  // the set lacks it. Makes the cache slot, so a missing sprite is looked
+  // up once.
+  const SpriteInfo* Resolve(const std::string& key, const std::string& atlas, const std::string& name) {
+    sprites[key];
     // An atlas nobody registered is looked up in the default set.
     const SpriteManifest* set = atlas.empty() || SpriteFolder(atlas).empty() ? Set("") : Set(atlas);
     const SpriteInfo* info = set ? set->Find(name) : nullptr;
-    if (info == nullptr) {
-      if (set && missing_logged.insert(key).second)
-        log::Error(fmt::format("sprite \"{}\" is not in the sprite set{}", name,
-                               atlas.empty() ? std::string() : fmt::format(" \"{}\"", atlas)));
-      return nullptr;
-    }
-    SDL_Surface* surface = IMG_Load(info->file.string().c_str());
-    if (surface == nullptr) {
+    if (info == nullptr && set && missing_logged.insert(key).second)
+      log::Error(fmt::format("sprite \"{}\" is not in the sprite set{}", name,
+                             atlas.empty() ? std::string() : fmt::format(" \"{}\"", atlas)));
+    return info;
+  }
+
+  // A sprite's picture, decoded: surface work only, so any thread may do it.
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::string error;
+  };
+  static Decoded Decode(const SpriteInfo& info) {
+    Decoded d;
+    d.surface = IMG_Load(info.file.string().c_str());
+    if (d.surface == nullptr) d.error = IMG_GetError();
+    else d.opaque = Opaque(d.surface);
+    return d;
+  }
+
+  // Makes the texture of a decoded sprite (on the renderer's thread) and frees the surface.
+  const SpriteTexture* Install(const std::string& key, const std::string& name, const SpriteInfo* info, Decoded d) {
+    SpriteTexture& slot = sprites[key];
+    if (d.surface == nullptr) {
       if (missing_logged.insert(key).second)
-        log::Error(fmt::format("cannot load the sprite \"{}\" from {}: {}", name, info->file.string(), IMG_GetError()));
+        log::Error(fmt::format("cannot load the sprite \"{}\" from {}: {}", name, info->file.string(), d.error));
       return nullptr;
     }
-    slot.texture = SDL_CreateTextureFromSurface(r, surface);
-    slot.w = surface->w;
-    slot.h = surface->h;
+    slot.texture = SDL_CreateTextureFromSurface(r, d.surface);
+    slot.w = d.surface->w;
+    slot.h = d.surface->h;
     slot.info = info;
-    slot.opaque = Opaque(surface);
-    SDL_FreeSurface(surface);
+    slot.opaque = d.opaque;
+    SDL_FreeSurface(d.surface);
     if (slot.texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
     ++stats.sprite_textures_loaded;
     return &slot;
+  }
+
+  static std::string SpriteKey(const SpriteItem& item) { return item.atlas + '\n' + item.sprite; }
+
+  // The sprite's texture; null (after one logged error) when there is none.
+  const SpriteTexture* Sprite(const std::string& atlas, const std::string& name) {
+    const std::string key = atlas + '\n' + name;
+    if (auto it = sprites.find(key); it != sprites.end()) return it->second.texture ? &it->second : nullptr;
+    const SpriteInfo* info = Resolve(key, atlas, name);
+    if (info == nullptr) return nullptr;
+    return Install(key, name, info, Decode(*info));
+  }
+
+  // Whether DrawItems draws `item` at all.
+  bool Drawn(const DrawItem& item) const {
+    const SDL_Rect want = item.clipped ? OutputClip(item.clip) : content;
+    if (want.w <= 0 || want.h <= 0) return false;
+    return !(item.clipped && OutsideClip(item));
+  }
+
+  // Before a frame that draws sprites not loaded yet (the first frame, a new
+  // screen): decodes them all at once on worker threads, the largest first,
+  // while this thread finds the font and renders the frame's texts into
+  // their textures. Drawing then finds everything in the caches, so the
+  // pixels are the same as when each is loaded as it is drawn.
+  void Prepare(const DrawList& list, const DrawList* overlay) {
+    struct Job {
+      std::string key;
+      const SpriteItem* item;
+      const SpriteInfo* info;
+      Decoded decoded;
+    };
+    std::vector<Job> jobs;
+    std::set<std::string> queued;
+    const auto collect = [&](const DrawList& l) {
+      for (const DrawItem& item : l.items()) {
+        if (item.kind != DrawItem::Kind::Sprite || !Drawn(item)) continue;
+        std::string key = SpriteKey(item.sprite);
+        if (sprites.contains(key) || !queued.insert(key).second) continue;
+        if (const SpriteInfo* info = Resolve(key, item.sprite.atlas, item.sprite.sprite))
+          jobs.push_back(Job{std::move(key), &item.sprite, info, {}});
+      }
+    };
+    collect(list);
+    if (overlay) collect(*overlay);
+    if (jobs.size() < 2) return;  // nothing to overlap: loaded as drawn
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+      return static_cast<long>(a.info->width) * a.info->height > static_cast<long>(b.info->width) * b.info->height;
+    });
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+      for (std::size_t i = next++; i < jobs.size(); i = next++) jobs[i].decoded = Decode(*jobs[i].info);
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({jobs.size(), std::max(1U, std::thread::hardware_concurrency()), 8});
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
+    const auto warm = [&](const DrawList& l) {
+      for (const DrawItem& item : l.items())
+        if (item.kind == DrawItem::Kind::Text && Drawn(item)) DrawText(item.text, /*draw=*/false);
+    };
+    warm(list);
+    if (overlay) warm(*overlay);
+    for (auto& w : workers) w.join();
+    for (Job& job : jobs) Install(job.key, job.item->sprite, job.info, job.decoded);
   }
 
   static bool Opaque(SDL_Surface* surface) {
@@ -623,7 +707,8 @@ struct SdlRenderer::Impl {
     return best;
   }
 
-  void DrawText(const TextItem& item) {
+  // With `draw` false only makes what drawing it needs (font, layout, run textures).
+  void DrawText(const TextItem& item, bool draw = true) {
     if (item.pieces.empty() || item.alpha <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(item.font_size * vp.scale)));
     const float wrap = item.box.x > 0 ? item.box.x * vp.scale : 0;
@@ -654,10 +739,14 @@ struct SdlRenderer::Impl {
       for (const TextRun& run : line.runs) {
         const SDL_Color c = ToSdl(run.color, item.alpha);
         if (font == nullptr) {
-          DrawMissingFontBox(x + run.x, y, run.width, layout.line_height, c);
+          if (draw) DrawMissingFontBox(x + run.x, y, run.width, layout.line_height, c);
           continue;
         }
         const TextTexture* t = RunTexture(font, px, 0, run.text);
+        if (!draw) {
+          if (outline_font) RunTexture(outline_font, px, outline, run.text);
+          continue;
+        }
         if (outline_font) {
           if (const TextTexture* o = RunTexture(outline_font, px, outline, run.text)) {
             SDL_SetTextureColorMod(o->texture, 0, 0, 0);
@@ -701,6 +790,7 @@ void SdlRenderer::RenderScene(const Scene& scene, const DrawList* overlay) {
 
 void SdlRenderer::RenderList(const DrawList& sorted, const DrawList* overlay) {
   impl_->Begin();
+  impl_->Prepare(sorted, overlay);
   impl_->DrawItems(sorted);
   if (overlay) impl_->DrawItems(*overlay);
   impl_->End();
