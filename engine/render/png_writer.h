@@ -2,7 +2,10 @@
 // Writes 32-bit pixels as a PNG with fast settings: zlib level 1 and the
 // "sub" row filter. Screenshots are test artefacts, written often and looked
 // at now and then: a picture a few tenths larger than the smallest is a fair
-// price for writing it several times faster than the default level.
+// price for writing it several times faster than the default level. A
+// picture is cut into bands of rows (up to 8, one per core) compressed at
+// once on threads of their own and joined into one stream, so the file of
+// the last screenshot of a run is not what the run waits for.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <chrono>
 #include <future>
+#include <utility>
 #include <thread>
 
 #include "engine/debug/gui.h"
@@ -14,7 +16,8 @@ namespace engine::render {
 
 struct ScreenshotRenderer::Pending {
   std::filesystem::path file;
-  std::future<std::string> error;  // empty when written
+  std::vector<std::uint8_t> pixels;  // the encoder's copy; reused once it is written
+  std::future<std::string> error;    // empty when written
 };
 
 ScreenshotRenderer::ScreenshotRenderer() = default;
@@ -36,29 +39,42 @@ bool ScreenshotRenderer::Take(Scene& scene, debug::Overlay* overlay, int width, 
   const DrawList* overlay_items = overlay && overlay->enabled() ? &overlay->Draw(scene) : nullptr;
   renderer_->RenderScene(scene, overlay_items);
 
+  // Files written by now give their buffers back: a fresh one of several
+  // megabytes costs more in page faults than the copy itself.
+  while (!pending_.empty() && pending_.front()->error.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    Reap();
   std::vector<std::uint8_t> pixels;
+  if (!spare_.empty()) {
+    pixels = std::move(spare_.back());
+    spare_.pop_back();
+  }
   if (!target_->CopyBgra(pixels)) return target_->SavePng(file, error);
-  // No more writers than cores: wait for the oldest first.
+  // No more pictures in flight than cores: wait for the oldest first.
   const std::size_t most = std::max(1U, std::thread::hardware_concurrency());
-  if (pending_.size() >= most) pending_.front()->error.wait();
+  if (pending_.size() >= most) Reap();
   auto job = std::make_unique<Pending>();
   job->file = file;
-  job->error = std::async(std::launch::async, [file, width, height, pixels = std::move(pixels)] {
+  job->pixels = std::move(pixels);
+  job->error = std::async(std::launch::async, [file, width, height, data = job->pixels.data()] {
     std::string why;
-    return WritePngBgra(file, pixels.data(), width, height, width * 4, &why) ? std::string() : why;
+    return WritePngBgra(file, data, width, height, width * 4, &why) ? std::string() : why;
   });
   pending_.push_back(std::move(job));
   return true;
 }
 
+void ScreenshotRenderer::Reap() {
+  Pending& job = *pending_.front();
+  std::string why = job.error.get();
+  if (!why.empty()) failures_.push_back({job.file, std::move(why)});
+  if (spare_.size() < 2) spare_.push_back(std::move(job.pixels));
+  pending_.pop_front();
+}
+
 std::vector<ScreenshotRenderer::Failure> ScreenshotRenderer::Finish() {
-  std::vector<Failure> failures;
-  for (auto& job : pending_) {
-    std::string why = job->error.get();
-    if (!why.empty()) failures.push_back({job->file, std::move(why)});
-  }
-  pending_.clear();
-  return failures;
+  while (!pending_.empty()) Reap();
+  spare_.clear();
+  return std::exchange(failures_, {});
 }
 
 bool RenderScreenshot(Scene& scene, debug::Overlay* overlay, int width, int height, const std::filesystem::path& file,

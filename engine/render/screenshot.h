@@ -2,6 +2,8 @@
 // A screenshot with no display: the scene (and the debug overlay when it is
 // on) drawn by the software renderer into a surface of the given size, then
 // written as a PNG (fast compression: engine/render/png_writer.h).
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,9 +51,13 @@ class ScreenshotRenderer {
 
  private:
   struct Pending;
+  // Collects the oldest file's result, waiting for it if need be.
+  void Reap();
   std::unique_ptr<OffscreenTarget> target_;
   std::unique_ptr<SdlRenderer> renderer_;
-  std::vector<std::unique_ptr<Pending>> pending_;
+  std::deque<std::unique_ptr<Pending>> pending_;
+  std::vector<Failure> failures_;                  // of files reaped, not yet handed out
+  std::vector<std::vector<std::uint8_t>> spare_;  // pixel buffers of files already written
   int renderers_made_ = 0;
 };
 

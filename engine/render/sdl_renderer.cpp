@@ -442,7 +442,10 @@ struct SdlRenderer::Impl {
     };
     collect(list);
     if (overlay) collect(*overlay);
-    if (jobs.size() < 2) return;  // nothing to overlap: loaded as drawn
+    if (jobs.size() < 2) {  // nothing to overlap
+      for (Job& job : jobs) Install(job.key, job.item->sprite, job.info, Decode(*job.info));
+      return;
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
       return static_cast<long>(a.info->width) * a.info->height > static_cast<long>(b.info->width) * b.info->height;
     });

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/font_lookup.h"
@@ -272,6 +273,71 @@ TEST(SdlRenderer, AnUnchangedScreenMakesNoNewTextures) {
   for (int i = 0; i < 5; ++i) renderer.RenderList(list);
   EXPECT_EQ(renderer.stats().text_textures_made, made);
   EXPECT_EQ(renderer.stats().layouts_made, layouts);
+}
+
+// A frame that meets several new sprites at once decodes them together on
+// worker threads (and renders its texts meanwhile); it must draw exactly what
+// loading each sprite as it is drawn draws, and report the same problems.
+TEST(SdlRenderer, SpritesDecodedTogetherDrawTheSameAsOneByOne) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Sprites");
+  std::string error;
+  const std::vector<std::pair<std::string, Rgba>> colors = {
+      {"red", {255, 0, 0, 255}}, {"glass", {0, 120, 255, 128}}, {"green", {0, 200, 40, 255}}, {"faint", {250, 250, 0, 40}}};
+  std::string entries;
+  for (const auto& [name, color] : colors) {
+    auto picture = OffscreenTarget::Create(30, 20, &error);
+    ASSERT_TRUE(picture) << error;
+    picture->Fill(color);
+    ASSERT_TRUE(picture->SavePng(dir.path() / "Sprites" / (name + ".png"), &error)) << error;
+    entries += fmt::format(R"({{"name": "{0}", "file": "Sprites/{0}.png", "width": 30, "height": 20}},)", name);
+  }
+  std::ofstream(dir.path() / "Sprites/broken.png") << "not a picture";
+  std::ofstream(dir.path() / "sprites.json")
+      << R"({"sprites": [)" << entries << R"({"name": "broken", "file": "Sprites/broken.png", "width": 9, "height": 9}]})";
+  engine::render::SetSpriteFolder(dir.path());
+
+  std::vector<engine::render::DrawItem> items;
+  float x = -250;
+  for (const auto& [name, color] : colors) {
+    items.push_back(Sprite(name, {x, 0}, {140, 300}));
+    items.push_back(Sprite(name, {x + 60, 200}, {0, 0}));  // the same sprite again, at its own size
+    x += 120;
+  }
+  items.push_back(Sprite("broken", {0, -300}, {100, 100}));
+  items.push_back(Sprite("not_in_the_set", {0, 400}, {100, 100}));
+  auto label = Text("分數 42", {0, -100}, 40);
+  label.text.outline = true;
+  items.push_back(label);
+  const auto frame = ListOf(items);
+
+  const auto draw = [&](bool one_by_one) {
+    testing_support::LogCapture log;
+    auto target = Target(360, 640);
+    SdlRenderer renderer(target->renderer());
+    if (one_by_one)
+      for (const auto& item : items) renderer.RenderList(ListOf({item}));
+    renderer.RenderList(frame);
+    EXPECT_EQ(renderer.stats().sprite_textures_loaded, 4);
+    EXPECT_EQ(renderer.stats().placeholders_last_frame, 2);
+    EXPECT_EQ(log.Count(engine::log::Severity::Error, "broken"), 1);
+    EXPECT_EQ(log.Count(engine::log::Severity::Error, "not_in_the_set"), 1);
+    std::vector<Rgba> pixels;
+    for (int py = 0; py < 640; ++py)
+      for (int px = 0; px < 360; ++px) pixels.push_back(target->PixelAt(px, py));
+    return pixels;
+  };
+  const auto together = draw(false);
+  const auto alone = draw(true);
+  engine::render::SetSpriteFolder({});
+  ASSERT_EQ(together.size(), alone.size());
+  int differ = 0;
+  for (std::size_t i = 0; i < together.size(); ++i) differ += together[i] == alone[i] ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+  const auto red = [](Rgba p) { return p.r > 200 && p.g < 50 && p.b < 50; };
+  int reds = 0;
+  for (const Rgba& p : together) reds += red(p) ? 1 : 0;
+  EXPECT_GT(reds, 1000);  // the frame did draw its sprites
 }
 
 }  // namespace
