@@ -26,6 +26,7 @@
 #include "engine/platform/sdl_session.h"
 #include "engine/platform/window.h"
 #include "engine/random/random.h"
+#include "engine/render/font_lookup.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/sprite_set.h"
@@ -201,6 +202,7 @@ class Screenshots {
   bool Take(const std::string& file) {
     std::string error;
     if (!sdl_ && !headless_window_) {
+      engine::render::LookUpGameFontSoon();  // beside SDL's start
       sdl_ = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Offscreen, &error);
     }
     if ((!sdl_ && !headless_window_) ||
@@ -486,6 +488,8 @@ int main(int argc, char** argv) {
       script = std::make_unique<engine::input::ScriptDriver>(engine.scene());
       script->LoadText(*script_text);
       script->SetScreenshotHandler([&shots](const std::string& file) { shots.Take(file); });
+      // The font's lookup runs beside the ticks before the first picture.
+      if (options.headless && script->TakesScreenshots()) engine::render::LookUpGameFontSoon();
       engine.AddSystem(engine::Phase::EndOfFrame, script.get());
       engine::log::Info(fmt::format("input from the script {}", options.script));
     }

@@ -95,6 +95,12 @@ class ScriptDriver final : public TickSystem {
 
   void Tick(float delta_seconds) override;
   bool done() const { return next_ >= commands_.size() && !active_; }
+  // Whether any command of the loaded script takes a screenshot.
+  bool TakesScreenshots() const {
+    for (const auto& c : commands_)
+      if (c.kind == ScriptCommand::Kind::Screenshot) return true;
+    return false;
+  }
   // Commands that named a node that was not there.
   int failures() const { return failures_; }
 

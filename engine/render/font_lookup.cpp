@@ -2,7 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace engine::render {
 namespace {
@@ -17,6 +19,19 @@ FontSetting& Setting() {
   static FontSetting setting;
   return setting;
 }
+
+std::mutex& SettingMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The early lookup's thread, joined at exit (before the setting it writes goes).
+struct EarlyLookup {
+  std::thread thread;
+  ~EarlyLookup() {
+    if (thread.joinable()) thread.join();
+  }
+};
 
 bool Covers(FcPattern* font, std::u32string_view sample) {
   FcCharSet* charset = nullptr;
@@ -56,6 +71,7 @@ std::optional<FontFace> FindFont(std::string_view pattern_text, std::u32string_v
 }
 
 std::optional<FontFace> GameFont() {
+  const std::lock_guard lock(SettingMutex());
   auto& s = Setting();
   if (!s.overridden && !s.looked_up) {
     s.face = FindFont();
@@ -64,7 +80,15 @@ std::optional<FontFace> GameFont() {
   return s.face;
 }
 
+void LookUpGameFontSoon() {
+  Setting();
+  SettingMutex();
+  static EarlyLookup early;
+  if (!early.thread.joinable()) early.thread = std::thread([] { GameFont(); });
+}
+
 void SetFontFace(std::optional<FontFace> face) {
+  const std::lock_guard lock(SettingMutex());
   auto& s = Setting();
   s.overridden = face.has_value();
   s.looked_up = false;

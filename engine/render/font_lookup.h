@@ -27,6 +27,10 @@ std::optional<FontFace> FindFont(std::string_view pattern = kDefaultFontPattern,
 // The face the renderer uses: the one set with SetFontFace, else FindFont()
 // (looked up once and kept). nullopt when there is none.
 std::optional<FontFace> GameFont();
+// Starts GameFont()'s lookup on a thread of its own, for a run that will
+// draw texts soon (fontconfig takes milliseconds); GameFont() then waits for
+// it instead of looking up again.
+void LookUpGameFontSoon();
 // Overrides the lookup (a test's font, or a file that does not exist to see
 // the missing-font fallback); nullopt goes back to fontconfig.
 void SetFontFace(std::optional<FontFace> face);

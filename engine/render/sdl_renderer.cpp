@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
+#include "engine/render/font_file.h"
 #include "engine/render/font_lookup.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/sprite_set.h"
@@ -153,7 +156,7 @@ struct SdlRenderer::Impl {
                                "Install the Debian package fonts-wqy-microhei.",
                                kDefaultFontPattern));
       } else {
-        TTF_Font* probe = TTF_OpenFontIndex(face->file.string().c_str(), 16, face->index);
+        TTF_Font* probe = OpenFontFace(*face, 16);
         if (probe == nullptr) {
           log::Error(fmt::format("cannot open the font {} (face {}): {}; texts are drawn as boxes",
                                  face->file.string(), face->index, TTF_GetError()));
@@ -173,7 +176,7 @@ struct SdlRenderer::Impl {
       it->second.used = stats.frames;
       return it->second.font;
     }
-    TTF_Font* font = TTF_OpenFontIndex(face->file.string().c_str(), px, face->index);
+    TTF_Font* font = OpenFontFace(*face, px);
     if (font == nullptr) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);
@@ -450,22 +453,67 @@ struct SdlRenderer::Impl {
       return static_cast<long>(a.info->width) * a.info->height > static_cast<long>(b.info->width) * b.info->height;
     });
     std::atomic<std::size_t> next{0};
+    std::vector<std::atomic<bool>> decoded(jobs.size());
+    std::mutex news_mutex;
+    std::condition_variable news;  // a picture decoded, or the font found
     const auto work = [&] {
-      for (std::size_t i = next++; i < jobs.size(); i = next++) jobs[i].decoded = Decode(*jobs[i].info);
+      for (std::size_t i = next++; i < jobs.size(); i = next++) {
+        jobs[i].decoded = Decode(*jobs[i].info);
+        decoded[i].store(true, std::memory_order_release);
+        const std::lock_guard lock(news_mutex);
+        news.notify_one();
+      }
     };
     const std::size_t threads =
         std::min<std::size_t>({jobs.size(), std::max(1U, std::thread::hardware_concurrency()), 8});
     std::vector<std::thread> workers;
     workers.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
+    // The textures are made here, as the pictures come in.
+    std::vector<bool> installed(jobs.size(), false);
+    const auto install_decoded = [&] {
+      for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (!installed[i] && decoded[i].load(std::memory_order_acquire)) {
+          Install(jobs[i].key, jobs[i].item->sprite, jobs[i].info, jobs[i].decoded);
+          installed[i] = true;
+        }
+    };
+    const auto any_new = [&] {
+      for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (!installed[i] && decoded[i].load(std::memory_order_acquire)) return true;
+      return false;
+    };
+    // The font lookup (fontconfig) runs beside the decoding too; nothing
+    // here touches the font until it is done.
+    if (!font_tried) {
+      bool found = false;
+      std::thread lookup([&] {
+        GameFont();
+        const std::lock_guard lock(news_mutex);
+        found = true;
+        news.notify_one();
+      });
+      for (;;) {
+        {
+          std::unique_lock lock(news_mutex);
+          news.wait(lock, [&] { return found || any_new(); });
+          if (found) break;
+        }
+        install_decoded();
+      }
+      lookup.join();
+    }
     const auto warm = [&](const DrawList& l) {
       for (const DrawItem& item : l.items())
-        if (item.kind == DrawItem::Kind::Text && Drawn(item)) DrawText(item.text, /*draw=*/false);
+        if (item.kind == DrawItem::Kind::Text && Drawn(item)) {
+          DrawText(item.text, /*draw=*/false);
+          install_decoded();
+        }
     };
     warm(list);
     if (overlay) warm(*overlay);
     for (auto& w : workers) w.join();
-    for (Job& job : jobs) Install(job.key, job.item->sprite, job.info, job.decoded);
+    install_decoded();
   }
 
   static bool Opaque(SDL_Surface* surface) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "engine/render/font_file.h"
 #include "engine/render/font_lookup.h"
 #include "engine/render/text_layout.h"
 
@@ -37,7 +38,7 @@ TTF_Font* FontOf(int px) {
   }
   if (auto it = fonts.find(px); it != fonts.end()) return it->second;
   const auto face = GameFont();
-  TTF_Font* font = face ? TTF_OpenFontIndex(face->file.string().c_str(), px, face->index) : nullptr;
+  TTF_Font* font = face ? OpenFontFace(*face, px) : nullptr;
   if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   fonts[px] = font;
   return font;

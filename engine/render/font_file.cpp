@@ -1,0 +1,35 @@
+#include "engine/render/font_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace engine::render {
+namespace {
+
+// A face's bytes, by file; kept for the whole run, since every font opened
+// from them reads them until it is closed.
+const std::vector<char>* FileBytes(const std::filesystem::path& file) {
+  static std::mutex mutex;
+  static auto* files = new std::map<std::filesystem::path, std::vector<char>>();
+  const std::lock_guard lock(mutex);
+  if (auto it = files->find(file); it != files->end()) return it->second.empty() ? nullptr : &it->second;
+  std::vector<char> bytes;
+  if (std::ifstream in(file, std::ios::binary); in) bytes.assign(std::istreambuf_iterator<char>(in), {});
+  const auto& kept = (*files)[file] = std::move(bytes);
+  return kept.empty() ? nullptr : &kept;
+}
+
+}  // namespace
+
+TTF_Font* OpenFontFace(const FontFace& face, int px) {
+  const std::vector<char>* bytes = FileBytes(face.file);
+  if (bytes == nullptr) return TTF_OpenFontIndex(face.file.string().c_str(), px, face.index);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  if (rw == nullptr) return TTF_OpenFontIndex(face.file.string().c_str(), px, face.index);
+  return TTF_OpenFontIndexRW(rw, /*freesrc=*/1, px, face.index);
+}
+
+}  // namespace engine::render
