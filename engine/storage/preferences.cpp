@@ -327,8 +327,10 @@ bool Preferences::Flush() {
   std::string message;
   if (WritePending(&message)) {
     pending_.clear();
+    last_error_.clear();
     return true;
   }
+  last_error_ = message;
   // Some errors (a full disk among them) roll back on their own; otherwise undo here.
   if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
   log::Error(fmt::format("Preference store {}: flush of {} change(s) failed: {}; they are kept for the next flush",

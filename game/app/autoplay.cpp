@@ -219,7 +219,13 @@ AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& option
   const auto started = std::chrono::steady_clock::now();
   engine.Tick();  // the main screen starts and builds its stage
   UI_Main* main = UI_Main::Inst;
-  if (main && GameMain::saveData && options.stage) {
+  if (!main || !GameMain::saveData) {
+    // Nothing would ever change on a screen that is not there: waiting for it would never end.
+    report.error = "there is no main screen to play on (the main scene did not load)";
+    engine::log::Error(fmt::format("autoplay: {}", report.error));
+    return report;
+  }
+  if (options.stage) {
     GameMain::saveData->CurrentStage = *options.stage;
     main->ReloadStage();
   }
