@@ -6,7 +6,8 @@
 // process at once, for a quit path that hangs.
 namespace engine {
 
-// Installs the handlers for SIGINT and SIGTERM. Call it once, early, before
+// Installs the handlers for SIGINT and SIGTERM (one that was ignored when
+// the process started stays ignored). Call it once, early, before
 // any library (SDL) installs handlers of its own: SDL leaves a handler it
 // finds in place.
 void InstallStopSignals();
