@@ -99,6 +99,11 @@ struct WaitEndOfFrame {
 };
 
 struct WaitTransfer {
+  // A constructor, not an aggregate: GCC 12 destroys an aggregate temporary
+  // made inside a co_await expression twice, which here would drop the
+  // transfer's count twice and free it under its owner (AddressSanitizer
+  // finds it in the routine tests).
+  explicit WaitTransfer(std::shared_ptr<const Transfer> t) : transfer(std::move(t)) {}
   std::shared_ptr<const Transfer> transfer;
   bool await_ready() const noexcept { return !transfer || transfer->IsDone(); }
   void await_suspend(Routine::Handle h) const noexcept;
