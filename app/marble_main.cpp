@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -33,6 +35,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
+#include "game/app/game_settings.h"
 #include "game/app/game_setup.h"
 #include "game/services/debug_log.h"
 #include "game/services/fps_display.h"
@@ -58,6 +61,8 @@ struct Options {
   std::string script;
   std::string sprite_dir;
   bool debug = false;
+  // Settings given as flags, in command-line order; they override the config file.
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // The exit codes (README lists them).
@@ -72,15 +77,18 @@ constexpr int kExitSaveNotDurable = 8;
 // A run stopped by SIGINT or SIGTERM, after its quit path: 128 + the signal, as shells report it.
 constexpr int kExitSignalBase = 128;
 
-// Every flag's value is checked by one rule before anything starts: `ok`
-// says whether the text is acceptable and `accepts` what is, so that a bad
+// Every flag's value is checked by one rule before anything starts: a bad
 // value gets one line naming the flag and what it takes, and exit code 1.
+// `why_not` returns what is wrong with the text, or nothing when it is good.
+CLI::Validator Checked(std::function<std::string(const std::string&)> why_not) {
+  return CLI::Validator([why_not = std::move(why_not)](std::string& text) { return why_not(text); }, "");
+}
+
+// The usual form: `ok` says whether the text is acceptable, `accepts` what is.
 CLI::Validator Accepts(std::string accepts, std::function<bool(const std::string&)> ok) {
-  return CLI::Validator(
-      [accepts = std::move(accepts), ok = std::move(ok)](std::string& text) {
-        return ok(text) ? std::string() : fmt::format("expects {}, not \"{}\"", accepts, text);
-      },
-      "");
+  return Checked([accepts = std::move(accepts), ok = std::move(ok)](const std::string& text) {
+    return ok(text) ? std::string() : fmt::format("expects {}, not \"{}\"", accepts, text);
+  });
 }
 
 // A whole number in decimal digits only ("1e3", "-1", "+2", " 5" are not),
@@ -286,6 +294,19 @@ int main(int argc, char** argv) {
       ->needs(autoplay);
   cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
+  // The settings that are also flags (the config file takes the same keys).
+  for (const game::SettingKey& key : game::SettingKeys()) {
+    if (!key.flag) continue;
+    const std::string name(key.name);
+    cli.add_option_function<std::string>(
+           "--" + name, [&options, name](const std::string& value) { options.settings.emplace_back(name, value); },
+           std::string(key.help) + fmt::format(" (also \"{}\" in {})", name, game::kConfigFileName))
+        ->check(Checked([name](const std::string& value) {
+          game::GameSettings scratch;
+          std::string error;
+          return game::ApplySetting(scratch, name, value, &error) ? std::string() : error;
+        }));
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -308,6 +329,12 @@ int main(int argc, char** argv) {
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
                                 options.seed ? fmt::format(", seed {}", *options.seed) : std::string()));
   if (!options.sprite_dir.empty()) engine::render::SetSpriteFolder(options.sprite_dir);
+  {
+    game::GameSettings settings = game::LoadGameSettings();
+    for (const auto& [key, value] : options.settings) game::ApplySetting(settings, key, value, nullptr);
+    engine::log::Info(fmt::format("ad video: {}", game::AdVideoModeName(settings.ad_video)));
+    game::SetCurrentSettings(std::move(settings));
+  }
 
   // The window and the audio device come before the scene: the sound
   // manager loads its clips through the backend when it is created.

@@ -31,6 +31,7 @@ usage_cases=(
   "--no-such-flag|--no-such-flag"
   "stray-argument|stray-argument"
   "--frames|--frames"
+  "--ad-video sometimes|--ad-video"
 )
 for entry in "${usage_cases[@]}"; do
   args="${entry%%|*}"
