@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 
@@ -29,6 +30,11 @@ class BoundedFileSink final : public spdlog::sinks::base_sink<spdlog::details::n
     if (written_ >= limits_.hard_bytes) return;
     if (written_ >= limits_.soft_bytes && msg.level < spdlog::level::warn) return;
     Put(msg);
+    // A run that crashes loses at most the last second of its log.
+    if (msg.time - flushed_at_ >= std::chrono::seconds(1)) {
+      file_.flush();
+      flushed_at_ = msg.time;
+    }
     if (written_ >= limits_.hard_bytes) {
       Notice(msg, fmt::format("log: the file reached {} bytes; later lines are dropped", written_));
     } else if (!past_soft_ && written_ >= limits_.soft_bytes) {
@@ -61,6 +67,7 @@ class BoundedFileSink final : public spdlog::sinks::base_sink<spdlog::details::n
   spdlog::details::file_helper file_;
   FileLimits limits_;
   std::size_t written_ = 0;
+  spdlog::log_clock::time_point flushed_at_{};
   bool past_soft_ = false;
   bool write_failed_ = false;
 };
