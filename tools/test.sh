@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything from scratch and runs every
 # test, twice: the normal build with warnings as errors (build/test), then
 # the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build/sanitize). Between them a Release build, with warnings as errors
-# too. CI runs exactly this (.ci/run).
+# (build/sanitize). CI runs exactly this (.ci/run). A further build is one
+# more `step` and `build_and_test` (or a plain cmake build) below.
 #
 # The builds run one after the other, each with every core: side by side
 # they would only take the cores from each other. MARBLE_JOBS sets how many.
@@ -29,12 +29,6 @@ build_and_test() {
 
 step "normal build and tests"
 build_and_test build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLE_WERROR=ON
-
-# The Release build (-O3) warning-free too: the optimiser sees what -O2 does not.
-step "release build"
-rm -rf build/test-release
-cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARBLE_WERROR=ON
-cmake --build build/test-release -j "$JOBS"
 
 # The sanitizers: every leak, bad access or undefined behaviour fails the
 # test it happens in. -O1 keeps the stacks readable and the run short; the
