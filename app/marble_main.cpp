@@ -24,6 +24,7 @@
 #include "engine/debug/gui.h"
 #include "engine/input/script_driver.h"
 #include "engine/log/log.h"
+#include "engine/net/transfer_pacing.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/sdl_session.h"
 #include "engine/platform/window.h"
@@ -159,9 +160,12 @@ engine::Node& AddDebugOverlays(engine::Scene& scene) {
 }
 
 // Each headless tick counts as one frame of the tick's length for the frame-rate overlays.
+// While a download is in flight the tick is held to real time.
 void TickCounted(engine::Engine& engine) {
+  static engine::net::TransferPacing pacing;
   engine.Tick();
   engine::debug::FrameStats::RecordFrame(engine::Time::kTickSeconds);
+  pacing.AfterTick();
 }
 
 // Draws one frame offscreen into `file`: at the end of a headless run, or

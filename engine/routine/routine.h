@@ -98,11 +98,14 @@ struct WaitEndOfFrame {
   void await_resume() const noexcept {}
 };
 
+// GCC 12 destroys an aggregate temporary made inside a co_await expression
+// twice: as an aggregate, `co_await WaitTransfer{t}` dropped the transfer's
+// count twice and freed it under its owner (AddressSanitizer finds it in the
+// routine tests). With a constructor the temporary is destroyed once; a named
+// awaiter is safe either way:
+//   const engine::WaitTransfer arrived{transfer};
+//   co_await arrived;
 struct WaitTransfer {
-  // A constructor, not an aggregate: GCC 12 destroys an aggregate temporary
-  // made inside a co_await expression twice, which here would drop the
-  // transfer's count twice and free it under its owner (AddressSanitizer
-  // finds it in the routine tests).
   explicit WaitTransfer(std::shared_ptr<const Transfer> t) : transfer(std::move(t)) {}
   std::shared_ptr<const Transfer> transfer;
   bool await_ready() const noexcept { return !transfer || transfer->IsDone(); }

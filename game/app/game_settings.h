@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/resources/resource_settings.h"
+
 namespace game {
 
 // What the stand-in ad service does with a rewarded video.
@@ -23,11 +25,16 @@ std::optional<AdVideoMode> ParseAdVideoMode(std::string_view text);
 
 struct GameSettings {
   AdVideoMode ad_video = AdVideoMode::Finish;
+  // How long the stand-in's video runs, in seconds of game time.
+  int ad_video_seconds = 5;
   // The ad network's ids. Placeholders: a real build sets its own in the
   // config file; nothing in the code depends on their values.
   std::string ad_game_id = "0000000";
   std::string ad_video_placement = "rewardedVideo";
   std::string ad_banner_unit = "banner";
+  // Live updates: the resource server (none by default: nothing is
+  // fetched), the UI kind's folder and extension, the HTTP limits.
+  ResourceServerSettings resources;
 };
 
 // One key: its name in the config file (and `--name` on the command line

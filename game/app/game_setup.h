@@ -11,4 +11,8 @@ namespace game {
 // logging why) when the main scene could not be loaded: there is no game.
 bool BuildMainScene(engine::Engine& engine);
 
+// The HTTP client, and with a resource server set (CurrentSettings) the
+// station that checks it for newer tables; part of BuildMainScene.
+void InstallResourceDelivery(engine::Engine& engine);
+
 }  // namespace game

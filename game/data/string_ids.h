@@ -143,6 +143,12 @@ inline constexpr std::uint32_t kTutorialStep4 = 10119;
 // Help button caption.
 inline constexpr std::uint32_t kHelpButton = 10123;
 
+// Update strip (while tables are downloaded from the resource server).
+// Files arrived of files asked for: {0} and {1}.
+inline constexpr std::uint32_t kUpdatingData = 12200;
+// Before the update list has arrived.
+inline constexpr std::uint32_t kCheckingForUpdates = 12201;
+
 // Every id above, for checks that the table holds them all.
 inline constexpr std::uint32_t kAllQuoted[] = {
     kRecordTotalPoints, kRecordHighScore, kRecordPointsBet, kRecordHitsX2, kRecordHitsX4,
@@ -156,6 +162,7 @@ inline constexpr std::uint32_t kAllQuoted[] = {
     kBetCapReached, kConfirmCashOut, kTicketsUnit, kHitCaption, kBigWinCaption, kStartButton,
     kCashOutButton, kExchangeTitle, kExchangeCoins, kYes, kNo, kOfflineReward, kTutorialStep0,
     kTutorialStep1, kTutorialStep2, kTutorialStep3, kTutorialStep4, kHelpButton,
+    kUpdatingData, kCheckingForUpdates,
 };
 
 // Runs of ids that belong together.
@@ -177,5 +184,35 @@ inline constexpr std::uint32_t kStageCount = 8;
 inline constexpr std::uint32_t kDollNameFirst = 7001;
 inline constexpr std::uint32_t kDollDescriptionFirst = 8001;
 inline constexpr std::uint32_t kDollCount = 36;
+
+// Texts of the stand-in ads, the free-coin window, the offline reward window
+// and the tutorial's controls (ids 12000 to 12099).
+// Ad panel and banner tag.
+inline constexpr std::uint32_t kAdTag = 12000;
+// Ad video countdown caption; "%a" is the whole seconds left.
+inline constexpr std::uint32_t kAdRewardIn = 12001;
+// Ad video close button.
+inline constexpr std::uint32_t kAdSkip = 12002;
+// The stand-in banner's advert.
+inline constexpr std::uint32_t kAdBannerText = 12003;
+// Free-coin window title.
+inline constexpr std::uint32_t kFreeCoinsTitle = 12004;
+// Free-coin window: caption over the countdown.
+inline constexpr std::uint32_t kFreeCoinNextIn = 12005;
+// Free-coin window: the video button.
+inline constexpr std::uint32_t kFreeCoinVideoButton = 12006;
+// Offline reward window: its close button.
+inline constexpr std::uint32_t kOfflineCollect = 12007;
+// Tutorial title.
+inline constexpr std::uint32_t kTutorialTitle = 12008;
+// Tutorial: how to go on to the next step.
+inline constexpr std::uint32_t kTutorialTapToGoOn = 12009;
+// Tutorial: the close button of the last step.
+inline constexpr std::uint32_t kTutorialDone = 12010;
+
+inline constexpr std::uint32_t kCoinLoopTexts[] = {
+    kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
+    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone,
+};
 
 }  // namespace game::str

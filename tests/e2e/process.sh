@@ -32,6 +32,7 @@ usage_cases=(
   "stray-argument|stray-argument"
   "--frames|--frames"
   "--ad-video sometimes|--ad-video"
+  "--resource-server ftp://example|--resource-server"
 )
 for entry in "${usage_cases[@]}"; do
   args="${entry%%|*}"
