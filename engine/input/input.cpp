@@ -12,6 +12,12 @@ struct InputState {
   std::set<Key> pressed;
   std::set<Key> held;
   Vec2 pointer{};
+  bool capture = false;
+  std::set<Key> typed_keys;
+  std::string typed;
+  std::function<void(const InputEvent&)> observer;
+  float wheel = 0;
+  Vec2 wheel_at{};
 };
 
 InputState& State() {
@@ -29,6 +35,9 @@ std::vector<InputEvent> Input::BeginTick() {
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
   s.pressed.clear();
+  s.typed_keys.clear();
+  s.typed.clear();
+  s.wheel = 0;
 
   std::vector<InputEvent> forwarded;
   std::vector<InputEvent> events;
@@ -48,6 +57,7 @@ std::vector<InputEvent> Input::BeginTick() {
       deferred.push_back(e);
       continue;
     }
+    if (s.observer) s.observer(e);
     switch (e.kind) {
       case InputEventKind::FingerDown: {
         began_now.push_back(e.finger);
@@ -78,11 +88,20 @@ std::vector<InputEvent> Input::BeginTick() {
         s.pointer = e.position;
         break;
       case InputEventKind::KeyDown:
+        s.typed_keys.insert(e.key);
+        if (s.capture && e.key != Key::DebugOverlay && e.key != Key::Fullscreen) break;
         if (!s.held.contains(e.key)) s.pressed.insert(e.key);
         s.held.insert(e.key);
         break;
+      case InputEventKind::Text:
+        s.typed += e.text;
+        break;
       case InputEventKind::KeyUp:
         s.held.erase(e.key);
+        break;
+      case InputEventKind::Wheel:
+        s.wheel += e.wheel;
+        s.wheel_at = e.position;
         break;
       case InputEventKind::FocusGained:
       case InputEventKind::FocusLost:
@@ -106,8 +125,26 @@ const Touch* Input::FindTouch(int finger) {
 }
 
 Vec2 Input::PointerPosition() { return State().pointer; }
+float Input::WheelDelta() { return State().wheel; }
+Vec2 Input::WheelPosition() { return State().wheel_at; }
 bool Input::KeyPressed(Key key) { return State().pressed.contains(key); }
 bool Input::KeyHeld(Key key) { return State().held.contains(key); }
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+  auto observer = std::move(State().observer);
+  State() = InputState{};
+  State().observer = std::move(observer);
+}
+void Input::SetTextCapture(bool on) {
+  auto& s = State();
+  if (on && !s.capture) {
+    // Keys held when the field took the keyboard let go for the game.
+    std::erase_if(s.held, [](Key k) { return k != Key::DebugOverlay && k != Key::Fullscreen; });
+  }
+  s.capture = on;
+}
+bool Input::TextCaptured() { return State().capture; }
+bool Input::KeyTyped(Key key) { return State().typed_keys.contains(key); }
+const std::string& Input::TypedText() { return State().typed; }
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { State().observer = std::move(observer); }
 
 }  // namespace engine

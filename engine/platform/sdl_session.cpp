@@ -34,6 +34,8 @@ std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
       return nullptr;
     }
   }
+  // Game controllers in a window; without the subsystem the keys and the mouse still play.
+  if (mode == Mode::Window) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   IMG_Init(IMG_INIT_PNG);
   return std::unique_ptr<SdlSession>(new SdlSession());
 }

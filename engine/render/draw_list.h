@@ -25,6 +25,10 @@ struct SpriteItem {
   Color tint{};
   // Fill: 0..1 of the sprite shown from the left (sliders, progress bars).
   float fill = 1.0F;
+  // Repeated, mirrored, past the design screen to the output's edges (a
+  // background or a dimming sheet on a window of another aspect). Drawn
+  // unclipped and unrotated.
+  bool to_edges = false;
 };
 
 // A run of text already split into coloured pieces; line breaks are "\n".
@@ -42,6 +46,9 @@ struct TextItem {
   VAlign valign = VAlign::Middle;
   float alpha = 1.0F;    // multiplies every piece's alpha
   bool outline = false;  // a dark outline, for texts over busy art
+  // Shrink the font until the text fits the box (its width without breaking
+  // a word, and its height when it has one).
+  bool fit = false;
 };
 
 struct RectItem {
@@ -56,10 +63,27 @@ struct CircleItem {
   Color color{};
 };
 
+// An axis-aligned rectangle in design pixels (origin at the screen centre, y up).
+struct ClipRect {
+  Vec2 min{};
+  Vec2 max{};
+  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  ClipRect Intersect(const ClipRect& o) const {
+    ClipRect r{{min.x > o.min.x ? min.x : o.min.x, min.y > o.min.y ? min.y : o.min.y},
+               {max.x < o.max.x ? max.x : o.max.x, max.y < o.max.y ? max.y : o.max.y}};
+    if (r.max.x < r.min.x) r.max.x = r.min.x;
+    if (r.max.y < r.min.y) r.max.y = r.min.y;
+    return r;
+  }
+};
+
 struct DrawItem {
   enum class Kind : std::uint8_t { Sprite, Text, Rect, Circle } kind = Kind::Rect;
   int depth = 0;
   std::uint32_t order = 0;  // scene order, filled by the renderer
+  // Nothing of the item outside `clip` is drawn (a scrolled list's frame).
+  bool clipped = false;
+  ClipRect clip;
   SpriteItem sprite;
   TextItem text;
   RectItem rect;
@@ -75,6 +99,17 @@ class DrawList {
 
  private:
   std::vector<DrawItem> items_;
+};
+
+// A component that cuts what its node's subtree shows to a rectangle (a
+// scroll view's frame) implements this as a second base. The renderer clips
+// every item below the node to it, and the UI event system hands no touch
+// outside it to a button below the node. Nested areas intersect.
+class ClipArea {
+ public:
+  virtual ~ClipArea() = default;
+  // False: no clipping right now.
+  virtual bool ClipRectDesign(ClipRect& out) const = 0;
 };
 
 // A component that shows something implements this as a second base.

@@ -9,8 +9,10 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/button_sound.h"
+#include "engine/ui/key_tap.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
@@ -74,7 +76,9 @@ void RegisterEngineComponents(ComponentRegistry& r) {
   r.Add<ui::Grid>();
   r.Add<ui::Button>();
   r.Add<ui::Slider>();
+  r.Add<ui::ScrollView>();
   r.Add<ui::ButtonSound>();
+  r.Add<ui::KeyTap>();
   r.Add<ui::UIRoot>();
   r.Add<ui::UICamera>();
   r.Add<tween::TweenScale>();
