@@ -33,6 +33,7 @@ usage_cases=(
   "--frames|--frames"
   "--ad-video sometimes|--ad-video"
   "--resource-server ftp://example|--resource-server"
+  "--headless --replay $WORK/none.replay --autoplay 3|--replay"
 )
 for entry in "${usage_cases[@]}"; do
   args="${entry%%|*}"
