@@ -30,6 +30,12 @@ build_and_test() {
 step "normal build and tests"
 build_and_test build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLE_WERROR=ON
 
+# The Release build (-O3) warning-free too: the optimiser sees what -O2 does not.
+step "release build"
+rm -rf build/test-release
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARBLE_WERROR=ON
+cmake --build build/test-release -j "$JOBS"
+
 # The sanitizers: every leak, bad access or undefined behaviour fails the
 # test it happens in. -O1 keeps the stacks readable and the run short; the
 # benchmarks have nothing to check here and are left out. The tools that

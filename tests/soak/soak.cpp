@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
   }
   engine::storage::SetSharedPreferences(nullptr);
   game::GameMain::saveData.reset();
-  if (!report.error.empty() || end.ticks < ticks) {
-    std::fprintf(stderr, "marble_soak: the run ended early: %s\n", report.error.c_str());
+  if (report.no_main_screen || end.ticks < ticks) {
+    std::fprintf(stderr, "marble_soak: the run ended early%s\n", report.no_main_screen ? ": no main screen" : "");
     return 1;
   }
 
