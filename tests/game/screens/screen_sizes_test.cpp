@@ -434,6 +434,33 @@ TEST_F(HintContrast, EveryFloatingHintReadsAtFourAndAHalfToOne) {
   }
 }
 
+// The confirm window's questions: whole sentences in yellow (the free-coin
+// window's video offer), a yellow number in a sentence (a stage's price) and
+// plain text. They were drawn straight on the cream window, where yellow
+// reads at about 1.1 to 1.
+TEST_F(HintContrast, EveryConfirmQuestionReadsAtFourAndAHalfToOne) {
+  StartWithLargestCounts(1);
+  const struct {
+    const char* name;
+    const char* text;
+    Rgba ink;
+    int least_fill;  // one number is few pixels
+  } questions[] = {
+      {"video_offer_zh", "[FFFF00]觀看影片獲得30金幣?", {255, 255, 0, 255}, 300},
+      {"stage_price_en", "Unlock this stage for [FFFF00]2,000[-] tickets?", {255, 255, 0, 255}, 80},
+      {"stage_price_zh", "要花 [FFFF00]50[-] 張彩票解鎖這個關卡嗎？", {255, 255, 0, 255}, 40},
+      {"plain_en", "Cash out? Your points become tickets.", {0xFF, 0xF6, 0xE0, 255}, 300},
+  };
+  for (const auto& q : questions) {
+    game::UI_Common::Inst->ShowConfirmWindow(q.text, nullptr, nullptr);
+    Run(2);
+    const Measured m = Measure("Game/UIRoot/Common/ConfirmWindow/Pivot/Label", q.ink, std::string("confirm_") + q.name);
+    EXPECT_GT(m.fill_pixels, q.least_fill) << q.name;
+    EXPECT_GE(m.ratio, 4.5) << q.name;
+    game::UI_Common::Inst->ClickNo();
+  }
+}
+
 // The measure tells the fault that was reported: red text with no outline
 // on the old see-through navy plate reads well under 4.5 to 1.
 TEST_F(HintContrast, RedOnTheSeeThroughPlateWithoutOutlineFails) {
