@@ -104,7 +104,9 @@ void UI_Main::OnDestroy() {
 }
 
 void UI_Main::OnUpdate() {
-  // The device back key offers to quit.
+  // The device back key offers to quit; not from under a video, where the
+  // question would wait unseen and pop up when the video ends.
+  if (ADManager::Inst && ADManager::Inst->IsVideoShowing()) return;
   if (engine::Input::KeyPressed(engine::Key::Back) && UI_Common::Inst)
     UI_Common::Inst->ShowConfirmWindow("Exit the Game?", [this] { QuickGame(); }, nullptr);
 }
