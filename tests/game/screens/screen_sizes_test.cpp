@@ -291,6 +291,41 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizes,
 
 // Lit and dark lamps told apart without colour: in grey, a lit lamp has a
 // bright ring round its bezel where a dark one shows the board behind.
+// The update strip shows while the main screen is already in play: it sits
+// in the gap between the top row and the board, on none of the top row's
+// plates, the video offer or the board's frame (it once ran into the video
+// offer and onto the coin plate).
+TEST_F(ScreenFixture, TheUpdateStripCoversNothingOfTheMainScreen) {
+  StartWithLargestCounts(1);
+  engine::Node* strip = engine_->scene().Find("Game/UIRoot/UpdateStrip/Pivot");
+  engine::Node* video = engine_->scene().Find("Game/UIRoot/Main/Video");
+  ASSERT_TRUE(strip && video);
+  strip->SetActive(true);
+  video->SetActive(true);
+  Run(1);
+  const auto box = [](const engine::Node& n) {
+    const auto* sprite = n.GetComponent<engine::ui::Sprite>();
+    const engine::Vec2 a = engine::ui::WorldToScreen(n.LocalToWorld({-sprite->width / 2, -sprite->height / 2, 0}));
+    const engine::Vec2 c = engine::ui::WorldToScreen(n.LocalToWorld({sprite->width / 2, sprite->height / 2, 0}));
+    return Box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+  };
+  const Box back = box(*strip->Find("Back"));
+  std::vector<engine::ui::Sprite*> sprites;
+  engine_->scene().Find("Game/UIRoot/Main")->GetComponentsInChildren(sprites);
+  int checked = 0;
+  for (const engine::ui::Sprite* sprite : sprites) {
+    const engine::Node& n = sprite->node();
+    // The background, drawn to the window's edges, lies under everything.
+    if (!n.ActiveInHierarchy() || sprite->extendToEdges) continue;
+    const Box b = box(n);
+    if (b.bottom < back.top - 200 || b.top > back.bottom + 200) continue;  // far from the strip
+    ++checked;
+    const bool overlap = back.left < b.right && b.left < back.right && back.top < b.bottom && b.top < back.bottom;
+    EXPECT_FALSE(overlap) << n.Path() << " lies under the strip";
+  }
+  EXPECT_GT(checked, 5);
+}
+
 TEST_F(ScreenFixture, LitLampsDifferFromDarkOnesInShapeNotOnlyColour) {
   StartWithLargestCounts(1);
   auto* grid = engine_->scene().Find("Game/UIRoot/Main/Playfield/LightGrid");
