@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -62,6 +63,7 @@ constexpr int kExitBadStore = 3;
 constexpr int kExitNoWindow = 4;
 constexpr int kExitScreenshotFailed = 5;
 constexpr int kExitBadScript = 6;
+constexpr int kExitMissingAsset = 7;
 
 // "720x1280" (or "720X1280"); nullopt for anything else or sizes out of 1..16384.
 std::optional<WindowSize> ParseWindowSize(const std::string& text) {
@@ -296,6 +298,9 @@ int main(int argc, char** argv) {
     });
     overlay.SetEnabled(options.debug);
     game::BuildMainScene(engine);
+    const std::vector<std::string> unloaded_tables = game::UnloadedBuiltInTables();
+    for (const auto& table : unloaded_tables)
+      std::fprintf(stderr, "marble: the built-in table %s is missing or unreadable (see the log)\n", table.c_str());
 
     Screenshots shots(engine, overlay, options, started);
     std::unique_ptr<engine::input::ScriptDriver> script;
@@ -307,7 +312,9 @@ int main(int argc, char** argv) {
       engine::log::Info(fmt::format("input from the script {}", options.script));
     }
 
-    if (options.autoplay > 0) {
+    if (!unloaded_tables.empty()) {
+      code = kExitMissingAsset;
+    } else if (options.autoplay > 0) {
       game::AutoplayOptions play;
       play.bets = options.autoplay;
       play.stage = options.stage;

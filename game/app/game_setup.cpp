@@ -6,6 +6,9 @@
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/ui_event_system.h"
 #include "game/app/game_components.h"
+#include "game/data/data_table_manager.h"
+#include "game/data/global_const.h"
+#include "game/data/table_registry.h"
 
 namespace game {
 
@@ -18,6 +21,22 @@ void BuildMainScene(engine::Engine& engine) {
   engine::scenedata::InstallTemplateLoader(engine);
   if (!engine::scenedata::LoadScene(engine, "scenes/main"))
     engine::log::Error("the main scene could not be loaded; the game has nothing to show");
+}
+
+}  // namespace game
+
+namespace game {
+
+std::vector<std::string> UnloadedBuiltInTables() {
+  std::vector<std::string> unloaded;
+  const auto& state = DataTableManager::Instance().DataState;
+  for (const EnumDataTables kind : kAllDataTables) {
+    const auto file_name = EnumClassValue::GetFileName(kind);
+    if (!file_name || file_name->empty()) continue;
+    if (state[static_cast<std::size_t>(kind)] == ReadDataState::ReadError)
+      unloaded.push_back(std::string(GLOBALCONST::DIR_JSON) + *file_name);
+  }
+  return unloaded;
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #pragma once
 // The game's one door from the program: the systems the game runs on, its
 // components known to scene data, and the main scene.
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
 
 namespace game {
@@ -9,5 +12,9 @@ namespace game {
 // then loads the main scene. Every creation hook of the scene runs as one
 // batch, so the controller has loaded before any screen starts.
 void BuildMainScene(engine::Engine& engine);
+
+// The built-in tables ("json/doll", ...) that start-up could not load
+// (missing or unreadable; each was logged). The program stops on any.
+std::vector<std::string> UnloadedBuiltInTables();
 
 }  // namespace game

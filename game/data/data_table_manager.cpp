@@ -41,11 +41,13 @@ std::string KindName(EnumDataTables kind) {
   return name.empty() ? std::to_string(static_cast<std::int32_t>(kind)) : std::string(name);
 }
 
+// Replaces `table` when the text gives one; false otherwise.
 template <class Content>
-DataTable<Content> LoadTable(std::string_view content) {
-  DataTable<Content> table;
-  DataTableManager::LoadData(table, content);
-  return table;
+bool LoadTable(DataTable<Content>& table, std::string_view content) {
+  DataTable<Content> loaded;
+  if (!DataTableManager::LoadData(loaded, content)) return false;
+  table = std::move(loaded);
+  return true;
 }
 
 }  // namespace
@@ -56,16 +58,17 @@ DataTableManager& DataTableManager::Instance() {
 }
 
 void DataTableManager::LoadIntoTable(EnumDataTables kind, std::string_view content) {
+  bool loaded = true;
   switch (kind) {
-    case EnumDataTables::EffectData: _effectDatas = LoadTable<EffectData>(content); break;
+    case EnumDataTables::EffectData: loaded = LoadTable(_effectDatas, content); break;
     case EnumDataTables::StringData:
-      _stringDatas = LoadTable<StringTableData>(content);
-      ReplaceNewlineSymble();
+      loaded = LoadTable(_stringDatas, content);
+      if (loaded) ReplaceNewlineSymble();
       break;
-    case EnumDataTables::DollData: _dollDatas = LoadTable<DollData>(content); break;
+    case EnumDataTables::DollData: loaded = LoadTable(_dollDatas, content); break;
     default: engine::log::Info(fmt::format(" Table 類型({})尚未讀取", KindName(kind))); break;
   }
-  SetSlot(kind, ReadDataState::HaveLoad);
+  SetSlot(kind, loaded ? ReadDataState::HaveLoad : ReadDataState::ReadError);
 }
 
 void DataTableManager::SetFileState(EnumDataTables kind, ReadDataState state) { SetSlot(kind, state); }

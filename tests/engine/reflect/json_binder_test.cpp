@@ -40,6 +40,7 @@ struct ConversionCase {
   const char* field;
   const char* value;     // JSON text of the member
   const char* expected;  // the field written as JSON afterwards, or kFails
+  bool reads_as_zero = false;  // a number token that is not a 64-bit integer: one warning, no error
 };
 
 // One member bound into a fresh record: either the field takes the expected
@@ -71,7 +72,7 @@ const ConversionCase kConversions[] = {
     {"i8", "-128.6", kFails},
     {"i64", "9223372036854775807", "9223372036854775807"},
     {"i64", "-9223372036854775808", "-9223372036854775808"},
-    {"i64", "1e5", "0"},  // the token is not a 64-bit integer: it reads as 0
+    {"i64", "1e5", "0", true},  // the token is not a 64-bit integer: it reads as 0
     {"i64", "1.5e3", "1500"},
     {"u64", R"("18446744073709551615")", R"("18446744073709551615")"},  // written as text: it is beyond Int64
     {"u64", R"("18446744073709551616")", kFails},
@@ -91,7 +92,7 @@ const ConversionCase kConversions[] = {
     {"f32", R"("-1e3")", "-1000"},
     {"f32", "true", "1"},
     {"f32", R"("x")", kFails},
-    {"f32", "1e300", "0"},        // not a decimal token: reads as 0
+    {"f32", "1e300", "0", true},  // not a decimal token: reads as 0
     {"f32", "1.0e300", "null"},   // beyond the float range: an infinity, written as null
     {"f32", "3.4028235e38", "3.4028235e+38"},  // rounds down to the largest float
     {"f64", "1.5e3", "1500"},
@@ -145,7 +146,8 @@ TEST(JsonBinderTest, ConvertsEachMemberOrLeavesTheFieldAndLogs) {
     BindRecord(Json(std::string("{\"") + c.field + "\": " + c.value + "}"), record, BindLevel::TopLevel, &stats);
     if (c.expected != kFails) {
       EXPECT_EQ(FieldJson(record, c.field), c.expected);
-      EXPECT_TRUE(logs.entries().empty());
+      EXPECT_EQ(logs.entries().size(), c.reads_as_zero ? 1U : 0U);
+      EXPECT_EQ(logs.Count(Severity::Warning, c.value), c.reads_as_zero ? 1 : 0);
       EXPECT_EQ(stats.failed_members, 0);
     } else {
       EXPECT_EQ(FieldJson(record, c.field), FieldJson(fresh, c.field));
