@@ -12,6 +12,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_units.h"
+#include "game/core/record_counters.h"
 #include "game/core/save_load_data.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
@@ -72,7 +73,7 @@ void GameMain::OnQuit() {
   // The points of an open round become tickets, one per point: no stage
   // bonus, not counted as tickets earned. Points bet on a ball in play are not.
   if (saveData && UI_Main::Inst && UI_Main::Inst->curPoint >= 1) {
-    saveData->Ticket += UI_Main::Inst->curPoint;
+    AddToCounter(saveData->Ticket, UI_Main::Inst->curPoint);
     UI_Main::Inst->curPoint = 0;
   }
   if (saveData) Save();
