@@ -63,7 +63,10 @@ void DataTableManager::LoadIntoTable(EnumDataTables kind, std::string_view conte
     case EnumDataTables::EffectData: loaded = LoadTable(_effectDatas, content); break;
     case EnumDataTables::StringData:
       loaded = LoadTable(_stringDatas, content);
-      if (loaded) ReplaceNewlineSymble();
+      if (loaded) {
+        ReplaceNewlineSymble();
+        _namedTexts.clear();
+      }
       break;
     case EnumDataTables::DollData: loaded = LoadTable(_dollDatas, content); break;
     default: engine::log::Info(fmt::format(" Table 類型({})尚未讀取", KindName(kind))); break;
@@ -106,14 +109,22 @@ float DataTableManager::GetLoadingProgress() const {
   return progress;
 }
 
-std::string DataTableManager::GetTableString(std::uint32_t id) {
+const std::string& DataTableManager::GetTableString(std::uint32_t id) {
+  static const std::string kNoText;
   const StringTableData* record = _stringDatas.Find(id);
-  if (record == nullptr) return {};
+  if (record == nullptr) return kNoText;
   const Reader reader = CurrentReader();
   const std::string* entry = EntryFor(*record, reader.language);
-  if (entry == nullptr || entry->empty()) return {};
+  if (entry == nullptr) return kNoText;
   if (entry->find("%n") == std::string::npos) return *entry;
-  return ReplaceAll(*entry, "%n", reader.name);
+  const std::uint64_t key = (static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(reader.language);
+  auto [it, added] = _namedTexts.try_emplace(key);
+  NamedText& named = it->second;
+  if (added || named.name != reader.name) {
+    named.name = std::string(reader.name);
+    named.text = ReplaceAll(*entry, "%n", reader.name);
+  }
+  return named.text;
 }
 
 DollData DataTableManager::GetDollData(std::uint32_t id) { return GetData(_dollDatas, id); }

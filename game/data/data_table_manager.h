@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -73,7 +74,12 @@ class DataTableManager {
 
   // The text of a string id in the display language with "%n" replaced by the
   // player's name; the empty text for an unknown id or a missing entry.
-  static std::string GetTableString(std::uint32_t id);
+  // Called for nearly every label refresh, so it hands out a reference and
+  // allocates nothing for a text without the placeholder: into the table, or
+  // to a copy with the name put in, kept per id and language and made again
+  // when the name changes. Valid until the string table is loaded again;
+  // copy it to keep it longer.
+  static const std::string& GetTableString(std::uint32_t id);
   static DollData GetDollData(std::uint32_t id);
   static std::vector<DollData> GetAllDoll();
   static EffectData GetEffData(std::uint32_t id);
@@ -120,6 +126,13 @@ class DataTableManager {
   static inline DataTable<DollData> _dollDatas;
   static inline DataTable<StringTableData> _stringDatas;
   static inline DataTable<EffectData> _effectDatas;
+
+  // Texts with "%n", with the player's name put in, by id and language.
+  struct NamedText {
+    std::string name;
+    std::string text;
+  };
+  static inline std::unordered_map<std::uint64_t, NamedText> _namedTexts;
 };
 
 template <class Content>

@@ -73,6 +73,12 @@ TEST_F(DataTableManagerTest, PlayerNameReplacesThePlaceholderOnEveryLookup) {
   EXPECT_EQ(DataTableManager::GetTableString(1), "ABobBBob");
   Player(1, "Bob");
   EXPECT_EQ(DataTableManager::GetTableString(1), "%Bobn");
+  // Back to the first language and another name, then a new table text with
+  // the same id: each lookup shows the text and the name of now.
+  Player(0, "Al");
+  EXPECT_EQ(DataTableManager::GetTableString(1), "AAlBAl");
+  manager().LoadIntoTable(EnumDataTables::StringData, R"([{"ID": 1, "Content": ["%n!"]}])");
+  EXPECT_EQ(DataTableManager::GetTableString(1), "Al!");
 }
 
 TEST_F(DataTableManagerTest, EscapedBackslashNBecomesALineBreakAtLoad) {
