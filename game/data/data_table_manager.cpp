@@ -65,7 +65,7 @@ void DataTableManager::LoadIntoTable(EnumDataTables kind, std::string_view conte
       loaded = LoadTable(_stringDatas, content);
       if (loaded) {
         ReplaceNewlineSymble();
-        _namedTexts.clear();
+        IndexStrings();
       }
       break;
     case EnumDataTables::DollData: loaded = LoadTable(_dollDatas, content); break;
@@ -109,14 +109,29 @@ float DataTableManager::GetLoadingProgress() const {
   return progress;
 }
 
+void DataTableManager::IndexStrings() {
+  _namedTexts.clear();
+  _textLookup.clear();
+  _textLookup.reserve(_stringDatas.size());
+  for (const auto& [key, record] : _stringDatas) {
+    TextLookup lookup{&record, 0};
+    for (std::size_t language = 0; language < record.Content.size() && language < 64; ++language)
+      if (record.Content[language].find("%n") != std::string::npos) lookup.named |= std::uint64_t{1} << language;
+    _textLookup.emplace(key, lookup);
+  }
+}
+
 const std::string& DataTableManager::GetTableString(std::uint32_t id) {
   static const std::string kNoText;
-  const StringTableData* record = _stringDatas.Find(id);
-  if (record == nullptr) return kNoText;
+  const auto found = _textLookup.find(id);
+  if (found == _textLookup.end()) return kNoText;
+  const TextLookup& lookup = found->second;
   const Reader reader = CurrentReader();
-  const std::string* entry = EntryFor(*record, reader.language);
+  const std::string* entry = EntryFor(*lookup.record, reader.language);
   if (entry == nullptr) return kNoText;
-  if (entry->find("%n") == std::string::npos) return *entry;
+  const bool has_name = reader.language < 64 ? ((lookup.named >> reader.language) & 1U) != 0
+                                          : entry->find("%n") != std::string::npos;
+  if (!has_name) return *entry;
   const std::uint64_t key = (static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(reader.language);
   auto [it, added] = _namedTexts.try_emplace(key);
   NamedText& named = it->second;

@@ -127,6 +127,16 @@ class DataTableManager {
   static inline DataTable<StringTableData> _stringDatas;
   static inline DataTable<EffectData> _effectDatas;
 
+  // The string table for GetTableString: one lookup finds the record and
+  // which of its languages hold "%n" (bit n for language n; 64 and up are
+  // looked at in the text).
+  struct TextLookup {
+    const StringTableData* record = nullptr;
+    std::uint64_t named = 0;
+  };
+  static inline std::unordered_map<std::uint32_t, TextLookup> _textLookup;
+  static void IndexStrings();
+
   // Texts with "%n", with the player's name put in, by id and language.
   struct NamedText {
     std::string name;
