@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
+#include "game/app/game_settings.h"
 #include "game/app/game_setup.h"
 #include "game/services/debug_log.h"
 #include "game/services/fps_display.h"
@@ -56,6 +58,8 @@ struct Options {
   std::string script;
   std::string sprite_dir;
   bool debug = false;
+  // Settings given as flags, in command-line order; they override the config file.
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 constexpr int kExitBadDataFolder = 2;
@@ -242,6 +246,21 @@ int main(int argc, char** argv) {
   cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
   cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
+  // The settings that are also flags (the config file takes the same keys).
+  for (const game::SettingKey& key : game::SettingKeys()) {
+    if (!key.flag) continue;
+    const std::string name(key.name);
+    cli.add_option_function<std::string>(
+           "--" + name, [&options, name](const std::string& value) { options.settings.emplace_back(name, value); },
+           std::string(key.help) + fmt::format(" (also \"{}\" in {})", name, game::kConfigFileName))
+        ->check(CLI::Validator(
+            [name](std::string& value) {
+              game::GameSettings scratch;
+              std::string error;
+              return game::ApplySetting(scratch, name, value, &error) ? std::string() : error;
+            },
+            "VALUE"));
+  }
   CLI11_PARSE(cli, argc, argv);
 
   std::optional<std::string> script_text;
@@ -256,6 +275,12 @@ int main(int argc, char** argv) {
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
                                 options.seed ? fmt::format(", seed {}", *options.seed) : std::string()));
   if (!options.sprite_dir.empty()) engine::render::SetSpriteFolder(options.sprite_dir);
+  {
+    game::GameSettings settings = game::LoadGameSettings();
+    for (const auto& [key, value] : options.settings) game::ApplySetting(settings, key, value, nullptr);
+    engine::log::Info(fmt::format("ad video: {}", game::AdVideoModeName(settings.ad_video)));
+    game::SetCurrentSettings(std::move(settings));
+  }
 
   // The window and the audio device come before the scene: the sound
   // manager loads its clips through the backend when it is created.
