@@ -10,9 +10,15 @@
 #include "game/core/machine/stage_effects.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
+#include "game/screens/coin/check_coin.h"
+#include "game/screens/coin/how_to_play.h"
+#include "game/screens/coin/ui_offline.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/common/ui_common.h"
 #include "game/screens/visual/visual_components.h"
+#include "game/services/ad_manager.h"
+#include "game/services/ad_stand_in.h"
+#include "game/services/corutine_instance.h"
 
 namespace game {
 
@@ -39,7 +45,15 @@ void RegisterGameComponents() {
   r.Add<TweenCount>();
   r.Add<LabelCounter>();
   r.Add<RunLabel>();
+  r.Add<CheckCoin>();
+  r.Add<UI_Offline>();
+  r.Add<HowToPlay>();
   RegisterVisualComponents(r);
+  // Services.
+  r.Add<CorutineInstance>();
+  r.Add<ADManager>();
+  r.Add<StandInVideoAd>();
+  r.Add<StandInBanner>();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/app/game_settings.h"
 
 #include <array>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -27,6 +28,17 @@ bool SetAdVideo(GameSettings& settings, std::string_view value, std::string* err
   return true;
 }
 
+bool SetVideoSeconds(GameSettings& settings, std::string_view value, std::string* error) {
+  int seconds = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (ec != std::errc() || end != value.data() + value.size() || seconds < 1 || seconds > 60) {
+    if (error) *error = fmt::format("\"{}\" is not a whole number of seconds from 1 to 60", value);
+    return false;
+  }
+  settings.ad_video_seconds = seconds;
+  return true;
+}
+
 // An id goes to the ad network as it is: printable ASCII without blanks.
 bool SetId(std::string& target, std::string_view value, std::string* error) {
   if (value.empty() || value.size() > 128) {
@@ -43,8 +55,10 @@ bool SetId(std::string& target, std::string_view value, std::string* error) {
   return true;
 }
 
-const std::array<SettingKey, 4> kKeys{{
+const std::array<SettingKey, 5> kKeys{{
     {"ad-video", "What the stand-in ad service does: finish, skip, fail or unavailable", true, SetAdVideo},
+    {"ad-video-seconds", "How long the stand-in's video runs, in seconds of game time (1 to 60)", false,
+     SetVideoSeconds},
     {"ad-game-id", "The ad network's game id", false,
      [](GameSettings& s, std::string_view v, std::string* e) { return SetId(s.ad_game_id, v, e); }},
     {"ad-video-placement", "The rewarded video's placement id", false,

@@ -23,6 +23,8 @@ std::optional<AdVideoMode> ParseAdVideoMode(std::string_view text);
 
 struct GameSettings {
   AdVideoMode ad_video = AdVideoMode::Finish;
+  // How long the stand-in's video runs, in seconds of game time.
+  int ad_video_seconds = 5;
   // The ad network's ids. Placeholders: a real build sets its own in the
   // config file; nothing in the code depends on their values.
   std::string ad_game_id = "0000000";

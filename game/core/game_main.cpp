@@ -19,6 +19,8 @@
 #include "game/data/data_table_manager.h"
 #include "game/data/global_const.h"
 #include "game/data/table_registry.h"
+#include "game/screens/coin/check_coin.h"
+#include "game/screens/coin/ui_offline.h"
 
 namespace game {
 
@@ -62,11 +64,15 @@ void GameMain::OnCreate() {
   }
 }
 
-void GameMain::OnUpdate() { CacheDeltaTime = engine::Time::DeltaTime(); }
+void GameMain::OnUpdate() {
+  CacheDeltaTime = engine::Time::DeltaTime();
+  if (CheckCoin::Inst) CheckCoin::Inst->CheckTimer();
+}
 
 void GameMain::OnFocus(bool focused) {
   if (!focused) return;
   engine::log::Info("GameMain: focus regained");
+  UI_Offline::CheckOffline();
 }
 
 void GameMain::OnQuit() {

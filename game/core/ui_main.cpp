@@ -16,8 +16,12 @@
 #include "game/core/sound_manager.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
+#include "game/screens/coin/check_coin.h"
+#include "game/screens/coin/how_to_play.h"
+#include "game/screens/coin/ui_offline.h"
 #include "game/screens/common/ui_common.h"
 #include "game/screens/framework/transform_util.h"
+#include "game/services/ad_manager.h"
 
 namespace game {
 namespace {
@@ -36,6 +40,9 @@ void FloatHint(const std::string& text) {
 
 PlayerSaveData& Save() { return *GameMain::saveData; }
 
+// How the video offers write their 50 coins.
+constexpr const char* kVideoCoinsText = "[FFFF00]50[-]";
+
 }  // namespace
 
 void UI_Main::SetText(const engine::Ref<engine::Node>& label, const std::string& text) {
@@ -53,7 +60,14 @@ void UI_Main::OnStart() {
   Inst = this;
   UpdateAllPoints();
   CheckMoneyVideo();
+  if (ADManager::Inst) {
+    const engine::Ref<UI_Main> self(this);
+    ADManager::Inst->AddVideosOffListener([self] {
+      if (UI_Main* screen = self.get()) screen->CheckMoneyVideo();
+    });
+  }
   TransformUtil::SetActive(_GamePanel.get(), false);
+  UI_Offline::CheckOffline();
   UpdatePercent();
   ReloadStage();
   if (SoundManager::Inst) SoundManager::Inst->PlayBGM("bgm_002");
@@ -86,6 +100,7 @@ void UI_Main::UpdateAllPoints() {
 }
 
 void UI_Main::GameStart() {
+  if (ADManager::Inst) ADManager::Inst->RequestBanner();
   const std::int32_t cost = stageEffects ? stageEffects->RoundCost() : 10;
   PlayerSaveData& s = Save();
   if (s.Money - cost < 0) {
@@ -307,15 +322,48 @@ void UI_Main::ClickMenu(engine::Node* bt) {
   engine::log::Info("ClickMenu " + bt->name());
 }
 
-void UI_Main::ClickMoney() { engine::log::Info("ClickMoney"); }
+void UI_Main::ClickMoney() {
+  if (CheckCoin::Inst) CheckCoin::Inst->Show();
+}
 
-void UI_Main::ClickHelp() { engine::log::Info("ClickHelp"); }
+void UI_Main::ClickHelp() {
+  if (UI_Common::Inst && UI_Common::Inst->howToPlay) UI_Common::Inst->howToPlay->Show();
+}
 
-void UI_Main::CkickAdBt() { FloatHint("[FF0000]AD Failed!"); }
+void UI_Main::CkickAdBt() {
+  ADManager* ads = ADManager::Inst;
+  if (ads) ads->CheckRewardIsReady();
+  if (!ads || !ads->IsAdReady) {
+    FloatHint("[FF0000]AD Failed!");
+    return;
+  }
+  if (UI_Common::Inst)
+    UI_Common::Inst->ShowConfirmWindow(ReplaceA(Text(str::kConfirmCoinVideo), kVideoCoinsText),
+                                       [this] { ConfirmGetCoin(); }, nullptr);
+}
+
+void UI_Main::ConfirmGetCoin() {
+  if (!ADManager::Inst) return;
+  // The reward reaches the screen only if it still exists when the video ends.
+  const engine::Ref<UI_Main> self(this);
+  ADManager::Inst->ShowRewardAD([self] {
+    if (UI_Main* screen = self.get()) screen->AfterReward();
+  });
+}
+
+void UI_Main::AfterReward() {
+  if (!GameMain::saveData) return;
+  Save().Money += kVideoCoins;
+  if (Inst) Inst->UpdateAllPoints();
+  GameMain::Save();
+  FloatHint(ReplaceA(Text(str::kCoinVideoReward), kVideoCoinsText));
+  CheckMoneyVideo();
+}
 
 void UI_Main::CheckMoneyVideo() {
-  // No video is ready until the advertising service exists.
-  TransformUtil::SetActive(node().Find("Video"), false);
+  ADManager* ads = ADManager::Inst;
+  if (ads) ads->CheckRewardIsReady();
+  TransformUtil::SetActive(node().Find("Video"), ads && ads->IsAdReady);
 }
 
 void UI_Main::DisableSelf(engine::Node* bt) { TransformUtil::SetActive(bt, false); }

@@ -74,6 +74,8 @@ class UI_Main final : public engine::Component {
   void ClickMoney();
   void ClickHelp();
   void CkickAdBt();
+  void ConfirmGetCoin();
+  void AfterReward();
   void CheckMoneyVideo();
   void DisableSelf(engine::Node* bt);
   void QuickGame();
@@ -94,6 +96,6 @@ MARBLE_SCENE_COMPONENT(UI_Main,
                         _joyStick, _money, _ticket, _gStart, _gClose, _GamePanel, _score, _rateStr,
                         _collect_percent, _stage_percent, _stageGroup, _collect),
                        (GameStart, InsertPoint, ClickStop, GameClose, ConfirmClose, ClickMenu, ClickMoney,
-                        ClickHelp, CkickAdBt, DisableSelf, QuickGame))
+                        ClickHelp, CkickAdBt, ConfirmGetCoin, DisableSelf, QuickGame))
 
 }  // namespace game

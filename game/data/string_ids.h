@@ -178,4 +178,34 @@ inline constexpr std::uint32_t kDollNameFirst = 7001;
 inline constexpr std::uint32_t kDollDescriptionFirst = 8001;
 inline constexpr std::uint32_t kDollCount = 36;
 
+// Texts of the stand-in ads, the free-coin window, the offline reward window
+// and the tutorial's controls (ids 12000 to 12099).
+// Ad panel and banner tag.
+inline constexpr std::uint32_t kAdTag = 12000;
+// Ad video countdown caption; "%a" is the whole seconds left.
+inline constexpr std::uint32_t kAdRewardIn = 12001;
+// Ad video close button.
+inline constexpr std::uint32_t kAdSkip = 12002;
+// The stand-in banner's advert.
+inline constexpr std::uint32_t kAdBannerText = 12003;
+// Free-coin window title.
+inline constexpr std::uint32_t kFreeCoinsTitle = 12004;
+// Free-coin window: caption over the countdown.
+inline constexpr std::uint32_t kFreeCoinNextIn = 12005;
+// Free-coin window: the video button.
+inline constexpr std::uint32_t kFreeCoinVideoButton = 12006;
+// Offline reward window: its close button.
+inline constexpr std::uint32_t kOfflineCollect = 12007;
+// Tutorial title.
+inline constexpr std::uint32_t kTutorialTitle = 12008;
+// Tutorial: how to go on to the next step.
+inline constexpr std::uint32_t kTutorialTapToGoOn = 12009;
+// Tutorial: the close button of the last step.
+inline constexpr std::uint32_t kTutorialDone = 12010;
+
+inline constexpr std::uint32_t kCoinLoopTexts[] = {
+    kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
+    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone,
+};
+
 }  // namespace game::str

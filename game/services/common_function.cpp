@@ -5,9 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/engine.h"
+#include "engine/render/sprite_set.h"
+#include "engine/ui/ui_root.h"
 #include "game/services/des_text.h"
 
 namespace game {
@@ -207,6 +211,36 @@ engine::Vec3 CommonFunction::TransformPointFromParentAToParentB(engine::Vec3 poi
   if (nodeB) point = nodeB->WorldToLocal(point);
   return point;
 }
+
+bool CommonFunction::LoadTextureAsset(engine::ui::Sprite& texture, std::string_view path) {
+  const std::string name = std::filesystem::path(std::string(path)).stem().string();
+  std::string error;
+  const auto manifest = engine::render::SpriteManifest::Load(engine::render::SpriteFolder(texture.atlas), &error);
+  if (!manifest || name.empty() || !manifest->Find(name)) {
+    DebugWarning(fmt::format("LoadTextureAsset: no texture \"{}\"{}", path, error.empty() ? "" : ": " + error));
+    return false;
+  }
+  texture.set_sprite_name(name);
+  return true;
+}
+
+engine::Vec3 CommonFunction::TransformPos(engine::Vec3 worldPoint, std::string_view cameraPath) {
+  engine::Engine* engine = engine::Engine::Current();
+  engine::Node* root = engine ? &engine->scene().root() : nullptr;
+  engine::Node* from = root ? root->Find(cameraPath) : nullptr;
+  const auto* from_camera = from ? from->GetComponent<engine::ui::UICamera>() : nullptr;
+  engine::Node* fx = root ? FindInChildren(root, "FXCamera") : nullptr;
+  const auto* fx_camera = fx ? fx->GetComponent<engine::ui::UICamera>() : nullptr;
+  if (!from_camera || !fx_camera) {
+    DebugError(fmt::format("TransformPos: {}", !from_camera ? "no camera at " + std::string(cameraPath)
+                                                             : std::string("no camera named FXCamera")));
+    return {worldPoint.x, worldPoint.y, 0};
+  }
+  const engine::Vec3 fx_point = fx_camera->ScreenToWorldPoint(from_camera->WorldToScreenPoint(worldPoint));
+  return {fx_point.x, fx_point.y, 0};
+}
+
+void CommonFunction::SetUIInstance(engine::Node* /*node*/, std::string_view /*atlasName*/) {}
 
 void CommonFunction::CommonPlayTweener(engine::tween::Tween* tween) {
   if (!tween) return;

@@ -23,6 +23,7 @@
 #include "engine/random/random.h"
 #include "engine/reflect/enum_annotations.h"
 #include "engine/scene/node.h"
+#include "engine/ui/sprite.h"
 #include "engine/scenedata/clone_remap.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/grid.h"
@@ -162,6 +163,12 @@ class CommonFunction {
     return engine::audio::LoadClip("Audio/" + std::string(name));
   }
 
+  // Shows the built-in texture at `path` ("Sprites/ball.png", "Sprites/ball"
+  // or "ball": the generated sprites are named by their file's stem) on the
+  // picture widget. False, the widget unchanged and a warning logged, when
+  // there is no such texture.
+  static bool LoadTextureAsset(engine::ui::Sprite& texture, std::string_view path);
+
   // ---- Coordinates.
 
   // `point` from A's local space to B's local space; a missing node skips
@@ -170,7 +177,16 @@ class CommonFunction {
   static engine::Vec3 TransformPointFromParentAToParentB(engine::Vec3 point, const engine::Node* nodeA,
                                                          const engine::Node* nodeB);
 
+  // The point of the effects camera (the node "FXCamera") that shows what
+  // the camera on the node at `cameraPath` shows at `worldPoint`; z is 0.
+  // Without either camera the error is logged and the point comes back as
+  // it was (z 0).
+  static engine::Vec3 TransformPos(engine::Vec3 worldPoint, std::string_view cameraPath);
+
   // ---- Widgets.
+
+  // Atlases are not swapped at run time in this game: no effect.
+  static void SetUIInstance(engine::Node* node, std::string_view atlasName);
 
   // Grows `_items` to `size` entries: each missing one is a copy of the
   // grid's first child (the template row, which is itself the first entry),

@@ -18,6 +18,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/scenedata/component_table.h"
 
 namespace game {
 
@@ -65,5 +66,7 @@ class CorutineInstance final : public engine::Component {
   static inline engine::Ref<CorutineInstance> inst_;
   TimeWaitEventback timeWaitEventback;
 };
+
+MARBLE_SCENE_COMPONENT(CorutineInstance, (), ())
 
 }  // namespace game

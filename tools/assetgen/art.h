@@ -20,5 +20,6 @@ void AddUiSprites(SpriteSet& set);       // buttons, panels, menu icons, small m
 void AddIconSprites(SpriteSet& set);     // coin, ticket, bonus targets, stage icons
 void AddDollSprites(SpriteSet& set, const std::vector<DollEntry>& dolls);
 void AddTutorialSprites(SpriteSet& set);  // needs the three families above
+void AddCoinLoopSprites(SpriteSet& set);  // advert, free-coin and offline-reward pictures
 
 }  // namespace assetgen

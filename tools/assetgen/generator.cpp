@@ -38,6 +38,7 @@ SpriteSet MakeAllSprites(const std::vector<DollEntry>& dolls, std::vector<std::s
   }
   AddDollSprites(set, usable);
   AddTutorialSprites(set);
+  AddCoinLoopSprites(set);
   return set;
 }
 

@@ -18,6 +18,8 @@ import math
 import os
 import random
 
+import coin_loop_scenes
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -595,7 +597,7 @@ def write(path, data):
 
 
 def main():
-    write("scenes/main.json", main_scene())
+    write("scenes/main.json", coin_loop_scenes.extend_main_scene(main_scene()))
     for n in STAGES:
         write(f"Stage/{n}.json", stage(n))
 

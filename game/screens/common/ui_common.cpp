@@ -7,6 +7,7 @@
 #include "engine/ui/sprite.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
+#include "game/screens/coin/check_coin.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/framework/transform_util.h"
 #include "game/services/common_function.h"
@@ -22,8 +23,11 @@ engine::tween::Tween* FirstTween(engine::Node* node) {
 
 void UI_Common::OnCreate() {
   Inst = this;
-  // The free-coin and exchange windows under this node are wired by their own
-  // screens when those arrive.
+  // The free-coin window is a child of the overlay; it is registered here
+  // because it starts hidden, so its own hooks do not run until it is opened.
+  if (engine::Node* coin = node().Find("CheckCoin")) {
+    if (auto* check = coin->GetComponent<CheckCoin>()) check->Wake();
+  }
 }
 
 void UI_Common::OnDestroy() {

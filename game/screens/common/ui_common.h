@@ -9,11 +9,11 @@
 #include "engine/scene/node.h"
 #include "engine/scene/object.h"
 #include "engine/tween/tweens.h"
+#include "game/screens/coin/how_to_play.h"
+#include "game/screens/coin/ui_offline.h"
 
 namespace game {
 
-class UI_Offline;
-class HowToPlay;
 
 class UI_Common final : public engine::Component {
   MARBLE_COMPONENT(UI_Common)
@@ -26,8 +26,8 @@ class UI_Common final : public engine::Component {
   engine::Ref<engine::tween::TweenScale> GlobalTweenScale;
   SimpleDel OnconfirmYes;
   SimpleDel OnconfirmNo;
-  engine::Ref<engine::Component> _offline;
-  engine::Ref<engine::Component> howToPlay;
+  engine::Ref<UI_Offline> _offline;
+  engine::Ref<HowToPlay> howToPlay;
 
   void ShowFloatHint(const std::string& text);
   void ShowFloatHint(std::uint16_t sid);
@@ -47,6 +47,6 @@ class UI_Common final : public engine::Component {
   void OnDestroy() override;
 };
 
-MARBLE_SCENE_COMPONENT(UI_Common, (GlobalTweenScale), (ClickYes, ClickNo, DisableSelf))
+MARBLE_SCENE_COMPONENT(UI_Common, (GlobalTweenScale, _offline, howToPlay), (ClickYes, ClickNo, DisableSelf))
 
 }  // namespace game

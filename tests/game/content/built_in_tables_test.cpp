@@ -45,6 +45,7 @@ TEST_F(BuiltInTables, LoadWithoutAnyReport) {
 
 TEST_F(BuiltInTables, EveryTextTheGameLooksUpExistsInBothLanguages) {
   for (std::uint32_t id : game::str::kAllQuoted) ExpectBothLanguages(id, "quoted");
+  for (std::uint32_t id : game::str::kCoinLoopTexts) ExpectBothLanguages(id, "coin loop");
 }
 
 TEST_F(BuiltInTables, DollsHaveNamesDescriptionsSpritesAndRisingPrices) {

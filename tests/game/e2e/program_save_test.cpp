@@ -35,9 +35,14 @@ TEST(ProgramSave, AHeadlessRunLeavesTheRecordAndASecondRunReadsItBack) {
   EXPECT_EQ(json["stageSave"], nlohmann::ordered_json::array({1}));
   EXPECT_EQ(json["FirstLogin"], false);
 
-  // The second run starts from that record and saves it back member for member.
+  // The second run starts from that record and saves it back member for
+  // member; only the offline reward's time stamp moves on.
   ASSERT_EQ(RunMarble("--frames 30 " + data), 0);
-  EXPECT_EQ(StoredRecord(dir.path()), first);
+  auto second = nlohmann::ordered_json::parse(StoredRecord(dir.path()));
+  EXPECT_GE(second["TimeTicks"].get<std::int64_t>(), json["TimeTicks"].get<std::int64_t>());
+  EXPECT_GT(json["TimeTicks"].get<std::int64_t>(), 0);
+  second["TimeTicks"] = json["TimeTicks"];
+  EXPECT_EQ(second.dump(), json.dump());
 }
 
 }  // namespace

@@ -304,24 +304,25 @@ TEST_F(RoundEconomy, CountersAtTheirLimitsStayThereAndAreSavedSo) {
 }
 
 TEST_F(RoundEconomy, OnlyTheFirstRoundEverOpensTheTutorial) {
+  constexpr std::string_view kTutorial = "Game/UIRoot/Common/HowToPlay";
+  const auto close = [&] { At(kTutorial)->SetActive(false); };
   ASSERT_TRUE(save().FirstPlay);
+  ASSERT_FALSE(ActiveAt(kTutorial));
   save().Money = 100;
-  testing_support::LogCapture log;
   main().GameStart();
-  EXPECT_TRUE(log.Contains("ClickHelp"));
+  EXPECT_TRUE(ActiveAt(kTutorial));
   EXPECT_FALSE(save().FirstPlay);
 
   // Later rounds, in this run and after a restart, go straight to betting.
+  close();
   main().ConfirmClose();
-  log.Clear();
   main().GameStart();
-  EXPECT_FALSE(log.Contains("ClickHelp"));
+  EXPECT_FALSE(ActiveAt(kTutorial));
   Restart();
   ASSERT_FALSE(save().FirstPlay);
-  log.Clear();
   main().GameStart();
   EXPECT_TRUE(main().IsGameStart);
-  EXPECT_FALSE(log.Contains("ClickHelp"));
+  EXPECT_FALSE(ActiveAt(kTutorial));
 }
 
 TEST_F(RoundEconomy, AReleaseLaunchesOnlyABallRestingOnTheShootPoint) {

@@ -1,0 +1,60 @@
+#pragma once
+// The free-coin timer and its window. While the player has fewer than 50
+// coins a three-minute countdown runs (stepped every frame by the controller,
+// window open or not); each time it runs out the player gets one coin. The
+// window shows the coins and the countdown and offers a video for 30 coins.
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/object.h"
+#include "engine/scenedata/component_table.h"
+
+namespace game {
+
+class CheckCoin final : public engine::Component {
+  MARBLE_COMPONENT(CheckCoin)
+
+ public:
+  static constexpr std::int32_t kCap = 50;        // at or above this the countdown pauses
+  static constexpr float kSecondsPerCoin = 180;
+  static constexpr std::int32_t kVideoCoins = 30;
+  // The window's texts are the same in both languages.
+  static constexpr const char* kPausedText = "- -:- -";
+  static constexpr const char* kGiftHint = "[FFFF00]看你可憐給你 1 金幣";
+  static constexpr const char* kVideoQuestion = "[FFFF00]觀看影片獲得30金幣?";
+  static constexpr const char* kNoVideoHint = "[FFFF00]廣告讀取失敗!";
+  static constexpr const char* kVideoRewardHint = "[FFFF00]金幣+30!";
+
+  // Set by the overlay at its creation (or by Wake); cleared when destroyed.
+  static inline CheckCoin* Inst = nullptr;
+
+  engine::Ref<engine::Node> _money;
+  engine::Ref<engine::Node> _time;
+  float Timer = kSecondsPerCoin;
+
+  // One step of the countdown by GameMain::CacheDeltaTime.
+  void CheckTimer();
+  void Show();
+  void Close();
+  void ClickVideo();
+  void ConfirmVideo();
+  void AfterVideo();
+  void Wake();
+  // Shows the video button while videos may be offered.
+  void RefreshVideoOffer();
+
+  // "mm:ss" of a countdown value: each part at least two digits, truncated
+  // toward zero (a negative value keeps its sign).
+  static std::string TimerText(float seconds);
+
+  void OnDestroy() override;
+
+ private:
+  bool listening_ = false;  // told when videos go off
+};
+
+MARBLE_SCENE_COMPONENT(CheckCoin, (_money, _time, Timer), (Show, Close, ClickVideo))
+
+}  // namespace game
