@@ -353,7 +353,7 @@ void UI_Main::ConfirmGetCoin() {
 
 void UI_Main::AfterReward() {
   if (!GameMain::saveData) return;
-  Save().Money += kVideoCoins;
+  AddToCounter(Save().Money, kVideoCoins);
   if (Inst) Inst->UpdateAllPoints();
   GameMain::Save();
   FloatHint(ReplaceA(Text(str::kCoinVideoReward), kVideoCoinsText));
