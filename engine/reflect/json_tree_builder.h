@@ -112,9 +112,12 @@ class TreeBuilder {
   void Note(std::string token) {
     if (numbers_ == nullptr) return;
     std::string path = base_path_;
-    for (const Level& level : stack_) {
+    for (std::size_t i = 0; i < stack_.size(); ++i) {
+      const Level& level = stack_[i];
       if (level.value->is_array()) {
-        path += '[' + std::to_string(level.index) + ']';
+        // An outer array's element is the container open now, already counted.
+        const bool inner = i + 1 == stack_.size();
+        path += '[' + std::to_string(inner ? level.index : level.index - 1) + ']';
       } else {
         if (!path.empty()) path += '.';
         path += level.key;
