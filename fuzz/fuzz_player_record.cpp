@@ -14,7 +14,8 @@ namespace {
 engine::storage::Preferences& Store() {
   static engine::storage::Preferences* store = [] {
     // tmpfs when there is one: every save is a durable commit.
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     std::string dir = (base / "marble-fuzz-record-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) fuzz::Broken("cannot make a temporary folder");
     std::string error;

@@ -56,7 +56,10 @@ std::string UnreadNumberLine(std::string_view path, std::string_view token) {
 std::vector<std::string> JsonTextNotes::Lines() const {
   std::vector<std::string> lines;
   for (const auto& number : numbers) lines.push_back(UnreadNumberLine(number.path, number.token));
-  if (trailing_at) lines.push_back(fmt::format("the text goes on after its JSON value (near offset {}); the rest is ignored", *trailing_at));
+  if (trailing_at) {
+    lines.push_back(
+        fmt::format("the text goes on after its JSON value (near offset {}); the rest is ignored", *trailing_at));
+  }
   return lines;
 }
 

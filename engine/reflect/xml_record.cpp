@@ -77,7 +77,8 @@ std::optional<std::string> DecodeReferences(std::string_view raw, std::string& o
   for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', start)) {
     out.append(raw.substr(start, amp - start));
     const std::size_t semi = raw.find(';', amp + 1);
-    const std::string_view body = semi == std::string_view::npos ? std::string_view() : raw.substr(amp + 1, semi - amp - 1);
+    const std::string_view body =
+        semi == std::string_view::npos ? std::string_view() : raw.substr(amp + 1, semi - amp - 1);
     start = semi == std::string_view::npos ? amp + 1 : semi + 1;
     if (body == "lt") out += '<';
     else if (body == "gt") out += '>';
@@ -86,7 +87,8 @@ std::optional<std::string> DecodeReferences(std::string_view raw, std::string& o
     else if (body == "quot") out += '"';
     else if (const auto cp = ReferenceNumber(body)) {
       if (*cp == 0) return fmt::format("'&{};' refers to U+0000, which a text cannot hold", body);
-      if (*cp >= 0xD800 && *cp <= 0xDFFF) return fmt::format("'&{};' refers to a surrogate, which is not a character", body);
+      if (*cp >= 0xD800 && *cp <= 0xDFFF)
+        return fmt::format("'&{};' refers to a surrogate, which is not a character", body);
       if (*cp > 0x10FFFF) return fmt::format("'&{};' is past U+10FFFF, the last character", body);
       AppendUtf8(out, *cp);
     } else {

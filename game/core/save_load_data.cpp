@@ -24,7 +24,8 @@ namespace {
 // UTC, as the "Z" says.
 std::string AsideKey(const engine::storage::Preferences& prefs) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  const std::string base = std::string(SaveLoadData::UNREADABLE_PREFIX) + fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
+  const std::string base =
+      std::string(SaveLoadData::UNREADABLE_PREFIX) + fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
   std::string key = base;
   for (int n = 2; prefs.HasKey(key); ++n) key = fmt::format("{}-{}", base, n);
   return key;
