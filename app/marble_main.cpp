@@ -18,8 +18,10 @@
 #include "engine/core/engine.h"
 #include "engine/debug/frame_stats.h"
 #include "engine/debug/gui.h"
+#include "engine/input/replay.h"
 #include "engine/input/script_driver.h"
 #include "engine/log/log.h"
+#include "engine/net/transfer_pacing.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/sdl_session.h"
 #include "engine/platform/window.h"
@@ -30,13 +32,12 @@
 #include "engine/render/viewport.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
+#include "engine/time/local_clock.h"
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_settings.h"
 #include "game/app/game_setup.h"
-#include "game/services/debug_log.h"
-#include "game/services/fps_display.h"
-#include "game/services/simple_fps_cal.h"
+#include "game/services/debug_overlays.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ struct Options {
   std::string script;
   std::string sprite_dir;
   bool debug = false;
+  std::string record;  // write the run's replay here
+  std::string replay;  // play this replay
   // Settings given as flags, in command-line order; they override the config file.
   std::vector<std::pair<std::string, std::string>> settings;
 };
@@ -68,6 +71,72 @@ constexpr int kExitNoWindow = 4;
 constexpr int kExitScreenshotFailed = 5;
 constexpr int kExitBadScript = 6;
 constexpr int kExitMissingAsset = 7;
+constexpr int kExitReplayDiffers = 9;
+
+engine::input::StoreSnapshot SnapshotStore() {
+  engine::input::StoreSnapshot out;
+  if (auto* prefs = engine::storage::SharedPreferences())
+    for (const std::string& key : prefs->Keys())
+      if (auto value = prefs->GetString(key)) out.emplace_back(key, std::move(*value));
+  return out;
+}
+
+// The replay's text, checked before anything starts; nullopt (after saying why) when it cannot be used.
+std::optional<engine::input::Replay> ReadReplay(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "marble: cannot read the replay %s\n", file.c_str());
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto replay = engine::input::Replay::Parse(text.str(), &error);
+  if (!replay) std::fprintf(stderr, "marble: %s: %s\n", file.c_str(), error.c_str());
+  return replay;
+}
+
+// A replay plays on a store of its own: a fresh temporary folder, or an
+// empty one the player names, never the player's own record.
+std::optional<std::string> ReplayDataFolder(const Options& options) {
+  namespace fs = std::filesystem;
+  if (!options.data_dir.empty()) {
+    std::error_code ec;
+    if (fs::exists(fs::path(options.data_dir) / "preferences.db", ec)) {
+      std::fprintf(stderr,
+                   "marble: --replay starts from the record it carries and would overwrite the one in %s: give an "
+                   "empty --data-dir, or none for a temporary one\n",
+                   options.data_dir.c_str());
+      return std::nullopt;
+    }
+    return options.data_dir;
+  }
+  std::error_code ec;
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const fs::path dir = fs::temp_directory_path(ec) / fmt::format("marble-replay-{}", stamp);
+  return dir.string();
+}
+
+// Writes `text` to `file` through a temporary beside it, so a cut-off run leaves no half replay.
+bool WriteWhole(const std::string& file, const std::string& text, std::string* error) {
+  const std::string temp = file + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      *error = fmt::format("cannot write {}", temp);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    *error = fmt::format("cannot move {} into place: {}", temp, ec.message());
+    return false;
+  }
+  return true;
+}
 
 // "720x1280" (or "720X1280"); nullopt for anything else or sizes out of 1..16384.
 std::optional<WindowSize> ParseWindowSize(const std::string& text) {
@@ -109,25 +178,13 @@ int InitStorage(const Options& options) {
   return 0;
 }
 
-// The development overlays, under one node that follows the overlay switch
-// (--debug, F3). The frame-rate display comes first so that the log panel,
-// enabled after it, holds the log's one listener slot.
-engine::Node& AddDebugOverlays(engine::Scene& scene) {
-  engine::Node& root = scene.CreateNode("DebugOverlay");
-  root.SetActive(false);
-  root.AddChild("FPSDisplay").AddComponent<game::FPSDisplay>();
-  engine::Node& rate = root.AddChild("SimpleFPSCal");
-  // The rate label's corner, moved to the top right so it does not sit on the frame time.
-  rate.set_local_position({620, 0, 0});
-  rate.AddComponent<game::SimpleFPSCal>();
-  root.AddChild("DebugLog").AddComponent<game::DebugLog>().DebugActive = true;
-  return root;
-}
-
 // Each headless tick counts as one frame of the tick's length for the frame-rate overlays.
+// While a download is in flight the tick is held to real time.
 void TickCounted(engine::Engine& engine) {
+  static engine::net::TransferPacing pacing;
   engine.Tick();
   engine::debug::FrameStats::RecordFrame(engine::Time::kTickSeconds);
+  pacing.AfterTick();
 }
 
 // Draws one frame offscreen into `file`: at the end of a headless run, or
@@ -246,6 +303,13 @@ int main(int argc, char** argv) {
   cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
   cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
+  cli.add_option("--record", options.record,
+                 "Write the run's replay (seed, starting record, input, final record) to FILE");
+  auto* replay_flag =
+      cli.add_option("--replay", options.replay,
+                     "Play a replay written by --record, headless or in the window, on a store of its own");
+  // --record with --replay is allowed: the replay of a replay is the same file, byte for byte.
+  for (const char* other : {"--seed", "--script", "--autoplay", "--frames"}) replay_flag->excludes(other);
   // The settings that are also flags (the config file takes the same keys).
   for (const game::SettingKey& key : game::SettingKeys()) {
     if (!key.flag) continue;
@@ -263,6 +327,27 @@ int main(int argc, char** argv) {
   }
   CLI11_PARSE(cli, argc, argv);
 
+  std::optional<engine::input::Replay> replay;
+  if (!options.replay.empty()) {
+    replay = ReadReplay(options.replay);
+    if (!replay) return kExitBadScript;
+    const auto folder = ReplayDataFolder(options);
+    if (!folder) return kExitBadDataFolder;
+    if (options.data_dir.empty()) std::printf("replay: playing on a fresh store in %s\n", folder->c_str());
+    options.data_dir = *folder;
+    options.seed = replay->seed;
+    options.debug = replay->overlay;
+  }
+  engine::input::Replay recording;
+  if (!options.record.empty()) {
+    // A run without --seed still needs one to be replayed.
+    if (!options.seed) options.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    recording.seed = *options.seed;
+    recording.overlay = options.debug;
+    // A replay recorded again keeps the clock it started from.
+    recording.clock = replay ? replay->clock : engine::LocalClock::NowTicks();
+  }
+
   std::optional<std::string> script_text;
   if (!options.script.empty()) {
     script_text = ReadScript(options.script);
@@ -272,6 +357,27 @@ int main(int argc, char** argv) {
   if (options.verbose) engine::log::SetStderrMinimum(engine::log::Severity::Info);
   if (options.seed) engine::random::SetSeed(*options.seed);
   if (const int code = InitStorage(options); code != 0) return code;
+  if (replay) {
+    auto* prefs = engine::storage::SharedPreferences();
+    for (const auto& [key, value] : replay->start) prefs->SetString(key, value);
+    prefs->Flush();
+    engine::log::Info(fmt::format("replaying {} ({} input events over {} ticks) in {}", options.replay,
+                                  replay->events.size(), replay->end_tick, options.data_dir));
+  }
+  if (replay) {
+    // The run's settings as they were: its config file in this store's folder, its flags.
+    if (replay->config) {
+      std::string error;
+      if (!engine::storage::WriteFile(game::kConfigFileName, *replay->config, &error))
+        engine::log::Warning(fmt::format("replay: the config file could not be put back: {}", error));
+    }
+    for (const auto& setting : replay->settings) options.settings.push_back(setting);
+  }
+  if (!options.record.empty()) {
+    recording.start = SnapshotStore();
+    recording.config = engine::storage::ReadFile(game::kConfigFileName);
+    recording.settings = options.settings;
+  }
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
                                 options.seed ? fmt::format(", seed {}", *options.seed) : std::string()));
   if (!options.sprite_dir.empty()) engine::render::SetSpriteFolder(options.sprite_dir);
@@ -314,9 +420,21 @@ int main(int argc, char** argv) {
     // Declared before the engine, so it outlives the scene that draws with it.
     engine::debug::Overlay overlay;
     engine::Engine engine;
+    std::optional<engine::input::ReplayRecorder> recorder;
+    if (!options.record.empty()) recorder.emplace(engine, recording);
+    // A recorded or replayed run reads a clock that follows its ticks.
+    std::optional<engine::input::TickClock> clock;
+    if (replay) clock.emplace(engine, replay->clock);
+    else if (!options.record.empty()) clock.emplace(engine, recording.clock);
+    if (clock) engine.AddSystem(engine::Phase::Input, &*clock);
+    std::unique_ptr<engine::input::ReplayPlayer> player;
+    if (replay) {
+      player = std::make_unique<engine::input::ReplayPlayer>(engine, *replay);
+      engine.AddSystem(engine::Phase::EndOfFrame, player.get());
+    }
     engine.AddSystem(engine::Phase::Input, &overlay);
     // The overlays first, so that with --debug the log panel shows the start-up too.
-    const engine::Ref<engine::Node> overlays(AddDebugOverlays(engine.scene()));
+    const engine::Ref<engine::Node> overlays(game::AddDebugOverlays(engine.scene()));
     overlay.SetToggleHandler([overlays](bool on) {
       if (engine::Node* node = overlays.get()) node->SetActive(on);
       engine::log::Info(on ? "debug overlays on (F3 hides them)" : "debug overlays off");
@@ -347,7 +465,15 @@ int main(int argc, char** argv) {
       const game::AutoplayReport report = game::RunAutoplay(engine, play);
       std::printf("%s\n", report.Summary().c_str());
       engine::log::Info(report.Summary());
+      if (!options.record.empty() && (report.coins_refilled > 0 || report.stuck_balls > 0)) {
+        // Those are the bot's own hand on the record, not input: a replay cannot repeat them.
+        engine::log::Warning("the bot topped up its purse or put back a stuck ball by hand: the replay of this run "
+                             "will not end with the same record");
+      }
       if (!options.screenshot.empty()) shots.Take(options.screenshot);
+    } else if (player && options.headless) {
+      while (!player->done() && !engine.quit_requested()) TickCounted(engine);
+      if (!options.screenshot.empty() && !shots.Take(options.screenshot)) code = kExitScreenshotFailed;
     } else if (options.headless) {
       code = RunHeadless(engine, options, script.get(), shots);
     } else {
@@ -358,7 +484,11 @@ int main(int argc, char** argv) {
       loop.started = started;
       // One tick after the script's end, so its last input is seen.
       std::optional<std::uint64_t> script_done_at;
-      if (script) {
+      if (player) {
+        // The replay plays; the player's own mouse and keys do not.
+        window->set_player_input(false);
+        loop.stop_when = [&] { return player->done(); };
+      } else if (script) {
         loop.stop_when = [&] {
           if (!script->done()) return false;
           if (!script_done_at) script_done_at = engine.ticks_run();
@@ -369,8 +499,41 @@ int main(int argc, char** argv) {
       if (shots.failures() > 0) code = kExitScreenshotFailed;
     }
     if (script) engine.RemoveSystem(script.get());
+    if (player) engine.RemoveSystem(player.get());
+    if (clock) engine.RemoveSystem(&*clock);
     // The one quit path, for a finished --frames run and a closed window alike.
     engine.Quit();
+    recorder.reset();
+    if (!options.record.empty()) {
+      recording.end_tick = engine.ticks_run();
+      recording.final = SnapshotStore();
+      std::string error;
+      if (WriteWhole(options.record, recording.ToText(), &error)) {
+        engine::log::Info(fmt::format("replay written to {} ({} input events, {} ticks)", options.record,
+                                      recording.events.size(), recording.end_tick));
+      } else {
+        engine::log::Error(fmt::format("replay not written: {}", error));
+        std::fprintf(stderr, "marble: replay not written: %s\n", error.c_str());
+        code = kExitScreenshotFailed;
+      }
+    }
+    if (replay) {
+      const auto differ = engine::input::DifferentKeys(replay->final, SnapshotStore());
+      if (engine.ticks_run() < replay->end_tick) {
+        engine::log::Warning(fmt::format("replay stopped after {} of {} ticks", engine.ticks_run(), replay->end_tick));
+      }
+      if (differ.empty()) {
+        engine::log::Info("replay: the run ended with the recorded store");
+        std::printf("replay: the run ended with the recorded store\n");
+      } else {
+        std::string keys;
+        for (const auto& k : differ) keys += (keys.empty() ? "" : ", ") + k;
+        engine::log::Error(fmt::format("replay: the run ended with another store than the recorded one ({})", keys));
+        std::fprintf(stderr, "marble: replay: the run ended with another store than the recorded one (%s)\n",
+                     keys.c_str());
+        if (code == 0) code = kExitReplayDiffers;
+      }
+    }
     auto& shared = engine::random::Shared();
     engine::log::Info(fmt::format("random check: {:016x}", shared.NextU64()));
     engine.RemoveSystem(&overlay);

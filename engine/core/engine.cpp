@@ -56,9 +56,10 @@ void Engine::Tick() {
   RunSystems(Phase::Update, dt);
   scene_->RunUpdates();
 
-  // 3. routines
-  scene_->routines().ResumeReady();
+  // 3. routines: the systems of this phase first (the HTTP poll), so that a
+  // routine waiting on a transfer that has just ended goes on in this tick
   RunSystems(Phase::Routines, dt);
+  scene_->routines().ResumeReady();
 
   // 4. physics (the world steps and then hands out its events)
   RunSystems(Phase::Physics, dt);

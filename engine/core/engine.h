@@ -6,7 +6,8 @@
 //   1. input       queued touches, keys and focus changes become this tick's state
 //   2. per-frame   OnStart of newly live components, then OnUpdate in update
 //                  order (the controller first)
-//   3. routines    waits for seconds, a frame or a transfer that have ended
+//   3. routines    the phase's systems (the HTTP poll), then the routines whose
+//                  waits for seconds, a frame or a transfer have ended
 //   4. physics     fixed sub-steps, then contact and trigger events handed to
 //                  components in a deterministic order, after the step
 //   5. tweens

@@ -1,5 +1,6 @@
 #include "engine/debug/gui.h"
 
+#include "engine/text/utf8.h"
 #include "engine/ui/color_markup.h"
 #include "engine/input/input.h"
 #include "engine/render/viewport.h"
@@ -99,10 +100,52 @@ bool Gui::Button(const Rect& rect, std::string_view label) {
   return pressed;
 }
 
+bool Gui::TextField(const Rect& rect, std::string& value, std::string_view hint) {
+  const Rect placed = Place(rect);
+  const auto same = [&](const Rect& r) {
+    return r.x == placed.x && r.y == placed.y && r.width == placed.width && r.height == placed.height;
+  };
+  bool changed = false;
+  if (TakePress(rect)) {
+    keyboard_.focus = placed;
+    keyboard_.field_pressed = true;
+  }
+  const bool focused = keyboard_.focus && same(*keyboard_.focus);
+  if (focused) {
+    // Within one pass the text comes before the backspaces (typing, then mending).
+    if (!keyboard_.typed.empty()) {
+      value += keyboard_.typed;
+      changed = true;
+    }
+    for (int i = 0; i < keyboard_.backspaces && !value.empty(); ++i) {
+      // Drop the last whole character, not its last byte.
+      std::size_t cut = value.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+      value.erase(cut);
+      changed = true;
+    }
+    keyboard_.typed.clear();
+    keyboard_.backspaces = 0;
+    if (keyboard_.done) keyboard_.focus.reset();
+  }
+  Box(rect, focused ? Color{0.1F, 0.1F, 0.15F, 0.95F} : Color{0.2F, 0.2F, 0.25F, 0.85F});
+  Box({rect.x, rect.y + rect.height - 2, rect.width, 2}, focused ? Color{1, 0.85F, 0.2F, 1} : Color{0.6F, 0.6F, 0.6F, 1});
+  TextStyle style;
+  style.valign = render::VAlign::Middle;
+  style.fontSize = static_cast<int>(std::min(rect.height * 0.6F, 20.0F));
+  if (value.empty() && !focused) style.color = Color{0.7F, 0.7F, 0.7F, 1};
+  const std::string shown = value.empty() && !focused ? std::string(hint) : value + (focused ? "|" : "");
+  // The text as typed: colour tags in it are not tags.
+  Label({rect.x + 6, rect.y, rect.width - 12, rect.height}, {{shown, style.color}}, style);
+  return changed;
+}
+
 void Overlay::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   presses_.clear();
+  keyboard_ = {};
+  Input::SetTextCapture(false);
   if (!enabled_) items_.Clear();
   if (on_toggle_) on_toggle_(enabled_);
 }
@@ -110,6 +153,11 @@ void Overlay::SetEnabled(bool enabled) {
 void Overlay::Tick(float /*delta_seconds*/) {
   if (Input::KeyPressed(Key::DebugOverlay)) SetEnabled(!enabled_);
   if (!enabled_) return;
+  if (keyboard_.focus) {
+    keyboard_.typed += Input::TypedText();
+    if (Input::KeyTyped(Key::Backspace)) ++keyboard_.backspaces;
+    if (Input::KeyTyped(Key::Enter) || Input::KeyTyped(Key::Back)) keyboard_.done = true;
+  }
   for (const Touch& touch : Input::Touches())
     if (touch.phase == TouchPhase::Began && presses_.size() < kMaxPresses) presses_.push_back(touch.position);
 }
@@ -117,7 +165,9 @@ void Overlay::Tick(float /*delta_seconds*/) {
 const render::DrawList& Overlay::Draw(Scene& scene) {
   items_.Clear();
   if (!enabled_) return items_;
-  Gui gui(items_, presses_);
+  Gui gui(items_, presses_, keyboard_);
+  const bool pressed = !presses_.empty();
+  keyboard_.field_pressed = false;
   std::vector<std::pair<Vec2, OverlayClient*>> clients;
   Visit(scene.root(), clients);
   Gui::current_ = &gui;
@@ -126,6 +176,12 @@ const render::DrawList& Overlay::Draw(Scene& scene) {
     client->OnGUI(gui);
   }
   Gui::current_ = nullptr;
+  // A press anywhere but in a field takes the keyboard back.
+  if (pressed && !keyboard_.field_pressed) keyboard_.focus.reset();
+  keyboard_.done = false;
+  keyboard_.typed.clear();
+  keyboard_.backspaces = 0;
+  Input::SetTextCapture(keyboard_.focus.has_value());
   presses_.clear();
   return items_;
 }

@@ -9,6 +9,8 @@
 // OnGUI may change its own component (a toggle's state); it runs outside the
 // render step, which stays read-only.
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,19 +49,33 @@ class Gui {
   bool Toggle(const Rect& rect, bool value, std::string_view text);
   // True when a press began inside `rect` since the last pass.
   bool Button(const Rect& rect, std::string_view text);
+  // A one-line text box: a press inside it gives it the keyboard (the game
+  // then sees no keys), a press elsewhere, Enter or Escape takes it back.
+  // Typing appends to `value`, Backspace removes its last character. Returns
+  // true when `value` changed. `hint` shows while it is empty.
+  bool TextField(const Rect& rect, std::string& value, std::string_view hint);
 
   // Moves what follows right and down by `origin` (the overlay sets it per client).
   void SetOrigin(Vec2 origin) { origin_ = origin; }
 
  private:
   friend class Overlay;
-  Gui(render::DrawList& out, std::vector<Vec2>& presses) : out_(out), presses_(presses) {}
+  struct Keyboard {
+    std::optional<Rect> focus;  // the field that has it, where it was drawn
+    std::string typed;          // typed since the last pass
+    int backspaces = 0;
+    bool done = false;          // Enter or Escape
+    bool field_pressed = false; // a field took a press this pass
+  };
+  Gui(render::DrawList& out, std::vector<Vec2>& presses, Keyboard& keyboard)
+      : out_(out), presses_(presses), keyboard_(keyboard) {}
   bool TakePress(const Rect& rect);
   Rect Place(const Rect& rect) const { return {rect.x + origin_.x, rect.y + origin_.y, rect.width, rect.height}; }
 
   static inline Gui* current_ = nullptr;
   render::DrawList& out_;
   std::vector<Vec2>& presses_;
+  Keyboard& keyboard_;
   Vec2 origin_{};
 };
 
@@ -87,11 +103,14 @@ class Overlay final : public TickSystem {
   // order. Empty while switched off.
   const render::DrawList& Draw(Scene& scene);
   const render::DrawList& items() const { return items_; }
+  // Whether a text field has the keyboard.
+  bool typing() const { return keyboard_.focus.has_value(); }
 
  private:
   bool enabled_ = false;
   std::function<void(bool)> on_toggle_;
   std::vector<Vec2> presses_;
+  Gui::Keyboard keyboard_;
   render::DrawList items_;
 };
 

@@ -12,6 +12,10 @@ struct InputState {
   std::set<Key> pressed;
   std::set<Key> held;
   Vec2 pointer{};
+  bool capture = false;
+  std::set<Key> typed_keys;
+  std::string typed;
+  std::function<void(const InputEvent&)> observer;
 };
 
 InputState& State() {
@@ -29,6 +33,8 @@ std::vector<InputEvent> Input::BeginTick() {
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
   s.pressed.clear();
+  s.typed_keys.clear();
+  s.typed.clear();
 
   std::vector<InputEvent> forwarded;
   std::vector<InputEvent> events;
@@ -48,6 +54,7 @@ std::vector<InputEvent> Input::BeginTick() {
       deferred.push_back(e);
       continue;
     }
+    if (s.observer) s.observer(e);
     switch (e.kind) {
       case InputEventKind::FingerDown: {
         began_now.push_back(e.finger);
@@ -78,8 +85,13 @@ std::vector<InputEvent> Input::BeginTick() {
         s.pointer = e.position;
         break;
       case InputEventKind::KeyDown:
+        s.typed_keys.insert(e.key);
+        if (s.capture && e.key != Key::DebugOverlay && e.key != Key::Fullscreen) break;
         if (!s.held.contains(e.key)) s.pressed.insert(e.key);
         s.held.insert(e.key);
+        break;
+      case InputEventKind::Text:
+        s.typed += e.text;
         break;
       case InputEventKind::KeyUp:
         s.held.erase(e.key);
@@ -108,6 +120,22 @@ const Touch* Input::FindTouch(int finger) {
 Vec2 Input::PointerPosition() { return State().pointer; }
 bool Input::KeyPressed(Key key) { return State().pressed.contains(key); }
 bool Input::KeyHeld(Key key) { return State().held.contains(key); }
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+  auto observer = std::move(State().observer);
+  State() = InputState{};
+  State().observer = std::move(observer);
+}
+void Input::SetTextCapture(bool on) {
+  auto& s = State();
+  if (on && !s.capture) {
+    // Keys held when the field took the keyboard let go for the game.
+    std::erase_if(s.held, [](Key k) { return k != Key::DebugOverlay && k != Key::Fullscreen; });
+  }
+  s.capture = on;
+}
+bool Input::TextCaptured() { return State().capture; }
+bool Input::KeyTyped(Key key) { return State().typed_keys.contains(key); }
+const std::string& Input::TypedText() { return State().typed; }
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { State().observer = std::move(observer); }
 
 }  // namespace engine

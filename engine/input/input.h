@@ -2,6 +2,7 @@
 // Input for the current tick. Backends (the SDL window, the scripted driver,
 // tests) queue events at any time; the engine's input phase applies them at
 // the start of a tick, so every component of the tick sees the same state.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,15 +10,21 @@
 
 namespace engine {
 
-enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Other };
+// Space bets, Enter stops the roulette, Down pulls the plunger, C closes the
+// round (the scene binds them to buttons); Back is Escape.
+enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other };
 
-enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest };
+enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text };
 
 struct InputEvent {
   InputEventKind kind = InputEventKind::FingerDown;
   int finger = 0;     // finger id for finger events; the mouse is finger 0
   Vec2 position{};    // screen position in design pixels, origin top-left
   Key key = Key::Other;
+  // Made by the game from another event (a key playing a finger on its
+  // button): a recording leaves it out, since replaying the key makes it again.
+  bool derived = false;
+  std::string text{};  // Text: what was typed (UTF-8)
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
@@ -43,7 +50,18 @@ class Input {
   static Vec2 PointerPosition();
   static bool KeyPressed(Key key);  // went down during this tick
   static bool KeyHeld(Key key);
+  // While a text field has the keyboard, keys do not reach the game:
+  // KeyPressed and KeyHeld answer false for every key but the overlay and
+  // fullscreen switches, and the field reads them with KeyTyped and TypedText.
+  static void SetTextCapture(bool on);
+  static bool TextCaptured();
+  static bool KeyTyped(Key key);  // went down during this tick, captured or not
+  // Text typed during this tick (UTF-8).
+  static const std::string& TypedText();
   static void Reset();
+  // Told of every event as the input phase applies it, in order (a replay
+  // recorder); an empty function stops it.
+  static void SetObserver(std::function<void(const InputEvent&)> observer);
 };
 
 }  // namespace engine

@@ -82,6 +82,9 @@ std::optional<Key> KeyFromName(std::string_view name) {
   if (n == "debug") return Key::DebugOverlay;
   if (n == "space") return Key::Space;
   if (n == "enter") return Key::Enter;
+  if (n == "down") return Key::Down;
+  if (n == "c") return Key::C;
+  if (n == "backspace") return Key::Backspace;
   return std::nullopt;
 }
 

@@ -13,6 +13,21 @@ Key KeyFromSdl(std::int32_t code) {
     case SDLK_SPACE: return Key::Space;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_c: return Key::C;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    default: return Key::Other;
+  }
+}
+
+Key KeyFromControllerButton(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_X: return Key::Enter;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::C;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::Back;
     default: return Key::Other;
   }
 }
@@ -62,6 +77,32 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map
       if (e.key.repeat != 0) break;
       out.push_back({e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {},
                      KeyFromSdl(e.key.keysym.sym)});
+      break;
+    case SDL_TEXTINPUT:
+      out.push_back({InputEventKind::Text, 0, {}, Key::Other, false, e.text.text});
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const Key key = KeyFromControllerButton(e.cbutton.button);
+      if (key == Key::Other) break;
+      out.push_back({e.type == SDL_CONTROLLERBUTTONDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {}, key});
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+      bool& down = stick_down_[e.caxis.which];
+      const bool now = down ? e.caxis.value > kStickRelease : e.caxis.value > kStickPress;
+      if (now == down) break;
+      down = now;
+      out.push_back({now ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {}, Key::Down});
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      // A stick held down on a controller that went away is let go.
+      if (auto it = stick_down_.find(e.cdevice.which); it != stick_down_.end()) {
+        if (it->second) out.push_back({InputEventKind::KeyUp, 0, {}, Key::Down});
+        stick_down_.erase(it);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -19,6 +19,8 @@ std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
     // A software renderer on a surface needs no video driver at all.
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
   }
+  // Game controllers in a window; without the subsystem the keys and the mouse still play.
+  if (mode == Mode::Window) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   IMG_Init(IMG_INIT_PNG);
   return std::unique_ptr<SdlSession>(new SdlSession());
 }

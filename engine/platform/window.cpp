@@ -57,6 +57,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+  for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -78,6 +79,21 @@ PointerMapping Window::Mapping() const {
 }
 
 void Window::HandleWindowEvent(const SDL_Event& e) {
+  if (e.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+      controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      log::Info(fmt::format("game controller \"{}\" connected", SDL_GameControllerName(pad)));
+    }
+    return;
+  }
+  if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+    if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
+      SDL_GameControllerClose(it->second);
+      controllers_.erase(it);
+      log::Info("game controller disconnected");
+    }
+    return;
+  }
   if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
   if (e.type != SDL_WINDOWEVENT) return;
   switch (e.window.event) {
@@ -99,7 +115,11 @@ bool Window::PumpEvents() {
     if (e.type == SDL_QUIT) quit = true;
     scratch_.clear();
     translator_.Translate(e, mapping, scratch_);
-    for (const InputEvent& ie : scratch_) Input::Queue(ie);
+    for (const InputEvent& ie : scratch_)
+      // Typing is only input while a text field has the keyboard.
+      if ((player_input_ && (ie.kind != InputEventKind::Text || Input::TextCaptured())) ||
+          ie.kind == InputEventKind::QuitRequest)
+        Input::Queue(ie);
   }
   return quit;
 }

@@ -2,6 +2,7 @@
 // The game's desktop window: resizable, high-DPI aware (drawn at the
 // drawable's full resolution), F11 for fullscreen, with a vsynced renderer.
 // It pumps SDL's events into the engine's input queue.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+
+struct _SDL_GameController;
 
 namespace engine::platform {
 
@@ -42,6 +45,9 @@ class Window {
   bool fullscreen() const;
   PointerMapping Mapping() const;
   void Present();
+  // Off: the mouse, touches, keys and focus changes are not queued (a replay
+  // is playing); closing the window still quits.
+  void set_player_input(bool on) { player_input_ = on; }
 
  private:
   Window() = default;
@@ -52,8 +58,11 @@ class Window {
   bool vsync_ = false;
   bool minimized_ = false;
   bool hidden_ = false;
+  bool player_input_ = true;
   SdlEventTranslator translator_;
   std::vector<InputEvent> scratch_;
+  // Game controllers opened as SDL announces them, by joystick instance id.
+  std::map<std::int32_t, ::_SDL_GameController*> controllers_;
 };
 
 }  // namespace engine::platform

@@ -25,6 +25,10 @@ struct SpriteItem {
   Color tint{};
   // Fill: 0..1 of the sprite shown from the left (sliders, progress bars).
   float fill = 1.0F;
+  // Repeated, mirrored, past the design screen to the output's edges (a
+  // background or a dimming sheet on a window of another aspect). Drawn
+  // unclipped and unrotated.
+  bool to_edges = false;
 };
 
 // A run of text already split into coloured pieces; line breaks are "\n".
@@ -42,6 +46,9 @@ struct TextItem {
   VAlign valign = VAlign::Middle;
   float alpha = 1.0F;    // multiplies every piece's alpha
   bool outline = false;  // a dark outline, for texts over busy art
+  // Shrink the font until the text fits the box (its width without breaking
+  // a word, and its height when it has one).
+  bool fit = false;
 };
 
 struct RectItem {

@@ -94,6 +94,11 @@ struct SdlRenderer::Impl {
     std::uint64_t used = 0;
   };
   std::unordered_map<std::string, LayoutEntry> layouts;
+  struct FittedEntry {
+    int px = 0;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<std::string, FittedEntry> fitted;
 
   struct SpriteSetEntry {
     bool tried = false;
@@ -129,6 +134,7 @@ struct SdlRenderer::Impl {
     for (auto& [key, t] : text_textures) SDL_DestroyTexture(t.texture);
     text_textures.clear();
     layouts.clear();
+    fitted.clear();
     for (auto& [key, s] : sprites)
       if (s.texture) SDL_DestroyTexture(s.texture);
     sprites.clear();
@@ -209,6 +215,7 @@ struct SdlRenderer::Impl {
       }
     }
     std::erase_if(layouts, [now](const auto& e) { return now - e.second.used > kCacheFrames; });
+    std::erase_if(fitted, [now](const auto& e) { return now - e.second.used > kCacheFrames; });
     for (auto it = fonts.begin(); it != fonts.end();) {
       // The 16-pixel face stays: it answers coverage questions.
       if (it->first != std::make_pair(16, 0) && now - it->second.used > kCacheFrames) {
@@ -365,6 +372,21 @@ struct SdlRenderer::Impl {
     SDL_SetTextureBlendMode(tex->texture,
                             tex->opaque && tint.a == 255 && item.rotation == 0 ? SDL_BLENDMODE_NONE
                                                                                : SDL_BLENDMODE_BLEND);
+    if (item.to_edges) {
+      if (tex->info->slice) {
+        // A sliced sprite is made to stretch (a dimming sheet): it covers the
+        // whole output, its borders at the output's edges.
+        const SDL_FRect all{std::min(dst.x, 0.0F), std::min(dst.y, 0.0F),
+                            std::max(dst.x + dst.w, static_cast<float>(vp.output_width)) - std::min(dst.x, 0.0F),
+                            std::max(dst.y + dst.h, static_cast<float>(vp.output_height)) - std::min(dst.y, 0.0F)};
+        SDL_RenderSetClipRect(r, nullptr);
+        DrawNineSlice(*tex, all, 1.0F);
+        SDL_RenderSetClipRect(r, &content);
+      } else {
+        DrawToEdges(*tex, dst);
+      }
+      return;
+    }
     const bool sliced = tex->info->slice && item.rotation == 0 &&
                         (std::fabs(size.x - static_cast<float>(tex->w)) > 0.5F ||
                          std::fabs(size.y - static_cast<float>(tex->h)) > 0.5F);
@@ -378,6 +400,32 @@ struct SdlRenderer::Impl {
     // Rotation about the full sprite's centre, so a partly filled bar turns as a whole.
     const SDL_FPoint pivot{dst.w * 0.5F, dst.h * 0.5F};
     SDL_RenderCopyExF(r, tex->texture, &src, &part, -static_cast<double>(item.rotation), &pivot, SDL_FLIP_NONE);
+  }
+
+  // A picture (no slices) in its place, then mirrored copies side by side out to the
+  // output's edges: each copy meets its neighbour along the edge they share,
+  // so the art runs on without a visible join. Whole-pixel tiles leave no gap.
+  void DrawToEdges(const SpriteTexture& tex, const SDL_FRect& dst) {
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    const int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0;
+    const int h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
+    if (w <= 0 || h <= 0) return;
+    // Tiles i (columns) and j (rows) relative to the one in place.
+    const auto first = [](int origin, int size) { return origin > 0 ? -((origin + size - 1) / size) : 0; };
+    const auto last = [](int origin, int size, int out) {
+      const int after = out - (origin + size);
+      return after > 0 ? (after + size - 1) / size : 0;
+    };
+    SDL_RenderSetClipRect(r, nullptr);
+    for (int j = first(y0, h); j <= last(y0, h, vp.output_height); ++j) {
+      for (int i = first(x0, w); i <= last(x0, w, vp.output_width); ++i) {
+        const SDL_Rect d{x0 + i * w, y0 + j * h, w, h};
+        const int flip = (i % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (j % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0) SDL_RenderCopy(r, tex.texture, nullptr, &d);
+        else SDL_RenderCopyEx(r, tex.texture, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      }
+    }
+    SDL_RenderSetClipRect(r, &content);
   }
 
   void DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, float fill) {
@@ -397,8 +445,14 @@ struct SdlRenderer::Impl {
     }
     const int sx[4] = {0, b[0], std::max(b[0], tex.w - b[2]), tex.w};
     const int sy[4] = {0, b[1], std::max(b[1], tex.h - b[3]), tex.h};
-    const float dx[4] = {dst.x, dst.x + l, dst.x + dst.w - rr, dst.x + dst.w};
-    const float dy[4] = {dst.y, dst.y + t, dst.y + dst.h - bt, dst.y + dst.h};
+    // Slice edges on whole output pixels: pieces that each round their own
+    // fractional edges leave a one-pixel gap (a seam) between them in the
+    // software renderer.
+    const auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    int dx[4] = {px(dst.x), px(dst.x + l), px(dst.x + dst.w - rr), px(dst.x + dst.w)};
+    int dy[4] = {px(dst.y), px(dst.y + t), px(dst.y + dst.h - bt), px(dst.y + dst.h)};
+    dx[2] = std::max(dx[2], dx[1]);
+    dy[2] = std::max(dy[2], dy[1]);
     SDL_Rect clip = content;
     if (fill < 1.0F) {
       const int right = static_cast<int>(std::lround(dst.x + dst.w * fill));
@@ -408,9 +462,9 @@ struct SdlRenderer::Impl {
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {
         const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-        const SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+        const SDL_Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
         if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
-        SDL_RenderCopyF(r, tex.texture, &src, &d);
+        SDL_RenderCopy(r, tex.texture, &src, &d);
       }
     }
     if (fill < 1.0F) SDL_RenderSetClipRect(r, &content);
@@ -465,11 +519,8 @@ struct SdlRenderer::Impl {
     return &(text_textures[key] = t);
   }
 
-  void DrawText(const TextItem& item) {
-    if (item.pieces.empty() || item.alpha <= 0) return;
-    const int px = std::max(1, static_cast<int>(std::lround(item.font_size * vp.scale)));
-    const float wrap = item.box.x > 0 ? item.box.x * vp.scale : 0;
-    TTF_Font* font = Font(px, 0);
+  // The layout of `item` at `px` pixels (cached).
+  const TextLayout& Layout(const TextItem& item, int px, float wrap, TTF_Font* font) {
     const std::string key = LayoutKey(item, font ? px : -px, wrap);
     auto it = layouts.find(key);
     if (it == layouts.end()) {
@@ -485,7 +536,55 @@ struct SdlRenderer::Impl {
       it = layouts.emplace(key, std::move(entry)).first;
     }
     it->second.used = stats.frames;
-    const TextLayout& layout = it->second.layout;
+    return it->second.layout;
+  }
+
+  static bool Fits(const TextLayout& layout, float wrap, float box_height) {
+    if (layout.broke_words) return false;
+    if (wrap > 0 && layout.width > wrap + 0.5F) return false;
+    return box_height <= 0 || layout.height() <= box_height + 0.5F;
+  }
+
+  // The largest pixel size, at most `px`, at which the text fits its box;
+  // remembered per text and box, so a steady screen measures once.
+  int FittedSize(const TextItem& item, int px, float wrap, float box_height) {
+    const std::string key = fmt::format("fit|{:.1f}|{}", box_height, LayoutKey(item, px, wrap));
+    if (auto it = fitted.find(key); it != fitted.end()) {
+      it->second.used = stats.frames;
+      return it->second.px;
+    }
+    constexpr int kSmallest = 6;
+    int best = std::min(px, kSmallest);
+    const auto fits = [&](int size) {
+      TTF_Font* font = Font(size, 0);
+      return Fits(Layout(item, size, wrap, font), wrap, box_height);
+    };
+    if (fits(px)) {
+      best = px;
+    } else {
+      // The fit is monotonic enough in the size for a bisection.
+      int lo = kSmallest, hi = px - 1;
+      while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (fits(mid)) {
+          best = mid;
+          lo = mid + 1;
+        } else {
+          hi = mid - 1;
+        }
+      }
+    }
+    fitted[key] = FittedEntry{best, stats.frames};
+    return best;
+  }
+
+  void DrawText(const TextItem& item) {
+    if (item.pieces.empty() || item.alpha <= 0) return;
+    int px = std::max(1, static_cast<int>(std::lround(item.font_size * vp.scale)));
+    const float wrap = item.box.x > 0 ? item.box.x * vp.scale : 0;
+    if (item.fit && (wrap > 0 || item.box.y > 0)) px = FittedSize(item, px, wrap, item.box.y * vp.scale);
+    TTF_Font* font = Font(px, 0);
+    const TextLayout& layout = Layout(item, px, wrap, font);
 
     const Vec2 anchor = vp.DesignToOutput(item.anchor);
     const float bw = wrap;
@@ -499,7 +598,9 @@ struct SdlRenderer::Impl {
     if (item.valign == VAlign::Middle) y += (bh - layout.height()) * 0.5F;
     if (item.valign == VAlign::Bottom) y += bh - layout.height();
 
-    const int outline = item.outline && font ? std::max(1, px / 12) : 0;
+    // A solid outline a tenth of the size: light text then reads at 4.5:1 or
+    // better on the cream windows and bright boards as well as on dark art.
+    const int outline = item.outline && font ? std::max(1, px / 10) : 0;
     TTF_Font* outline_font = outline > 0 ? Font(px, outline) : nullptr;
     for (const TextLine& line : layout.lines) {
       float x = box_left;
@@ -511,17 +612,21 @@ struct SdlRenderer::Impl {
           DrawMissingFontBox(x + run.x, y, run.width, layout.line_height, c);
           continue;
         }
+        const TextTexture* t = RunTexture(font, px, 0, run.text);
         if (outline_font) {
           if (const TextTexture* o = RunTexture(outline_font, px, outline, run.text)) {
             SDL_SetTextureColorMod(o->texture, 0, 0, 0);
-            SDL_SetTextureAlphaMod(o->texture, static_cast<Uint8>(c.a * 0.85F));
+            SDL_SetTextureAlphaMod(o->texture, c.a);
+            // The outlined face advances a little further per glyph than the
+            // plain one; fitted to the plain run's width, the outline stays
+            // under its glyphs to the end of a long line.
+            const float w = t ? static_cast<float>(t->w + 2 * outline) : static_cast<float>(o->w);
             const SDL_FRect d{std::round(x + run.x) - static_cast<float>(outline),
-                              std::round(y) - static_cast<float>(outline), static_cast<float>(o->w),
-                              static_cast<float>(o->h)};
+                              std::round(y) - static_cast<float>(outline), w, static_cast<float>(o->h)};
             SDL_RenderCopyF(r, o->texture, nullptr, &d);
           }
         }
-        if (const TextTexture* t = RunTexture(font, px, 0, run.text)) {
+        if (t) {
           SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
           SDL_SetTextureAlphaMod(t->texture, c.a);
           // Whole pixels: glyphs drawn between pixels come out blurred.

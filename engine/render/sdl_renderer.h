@@ -3,21 +3,24 @@
 // or a software renderer on a surface for screenshots. Rendering only reads
 // the scene.
 //
-// The design screen is letterboxed into the renderer's output (black bars,
-// nothing drawn into them) and everything is drawn at output resolution, so
-// a high-DPI drawable gets sharp text.
+// The design screen is centred in the renderer's output at its own aspect;
+// only sprites marked `to_edges` are drawn beyond it (mirrored out to the
+// output's edges), everything else is clipped to it. Everything is drawn at
+// output resolution, so a high-DPI drawable gets sharp text.
 //
 // How items are placed:
 //   sprite  centred on `center`, `size` in design pixels (0 x 0: the sprite's
 //           own size); a sprite with 9-slice borders keeps its borders
-//           unscaled; `fill` shows the left part. A sprite the set lacks draws
+//           unscaled, its slice edges on whole pixels (no seam at any
+//           scale); `fill` shows the left part. A sprite the set lacks draws
 //           a magenta checker box with its name and logs one error per name.
 //   text    `anchor` is the point the alignment refers to, for the box and
 //           for each line inside it: Left puts the box's left edge there,
 //           Center its middle, Right its right edge; Top, Middle and Bottom
 //           do the same vertically. A box width wraps the lines; the height
-//           only places them (nothing is cut). Without a usable font texts
-//           draw as hollow boxes, after one logged error.
+//           only places them (nothing is cut). `fit` shrinks the font until
+//           the text fits the box whole. Without a usable font texts draw as
+//           hollow boxes, after one logged error.
 //   rect, circle  filled, alpha blended.
 //
 // Rendered text runs and their layouts are cached, so a screen that does not

@@ -112,6 +112,7 @@ TextLayout LayoutText(const std::vector<TextPiece>& pieces, float wrap_width, Te
         }
         if (line_empty && visible > wrap_width) {
           // Too wide for any line: break between characters.
+          layout.broke_words = true;
           std::size_t start = seg.begin;
           for (std::size_t k = seg.begin + 1; k <= seg.visible_end; ++k) {
             if (k - start > 1 && measurer.Width(Encode(chars, start, k)) > wrap_width) {

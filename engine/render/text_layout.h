@@ -42,6 +42,8 @@ struct TextLayout {
   std::vector<TextLine> lines;
   float line_height = 0;
   float width = 0;  // the widest line
+  // A word wider than the wrap width had to be broken between characters.
+  bool broke_words = false;
   float height() const { return line_height * static_cast<float>(lines.size()); }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where the design screen lands in an output of any size: the largest
-// centred area of the design aspect that fits (letterbox or pillarbox, black
-// bars around it). Three frames meet here:
+// centred area of the design aspect that fits. Around it the renderer draws
+// only what is carried to the edges (the background), so no bar shows.
+// Three frames meet here:
 //   design   the draw list's frame: design pixels, origin at the screen centre, y up
 //   screen   input's frame: design pixels, origin at the top-left corner, y down
 //   output   pixels of the render target (the window's drawable or a surface)

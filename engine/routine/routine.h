@@ -98,6 +98,10 @@ struct WaitEndOfFrame {
   void await_resume() const noexcept {}
 };
 
+// Await a named WaitTransfer, not a temporary: GCC 12 destroys a temporary
+// awaiter's members once too often, which drops the transfer it holds.
+//   const engine::WaitTransfer arrived{transfer};
+//   co_await arrived;
 struct WaitTransfer {
   std::shared_ptr<const Transfer> transfer;
   bool await_ready() const noexcept { return !transfer || transfer->IsDone(); }

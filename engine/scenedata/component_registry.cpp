@@ -9,6 +9,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/button_sound.h"
+#include "engine/ui/key_tap.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
@@ -75,6 +76,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
   r.Add<ui::Button>();
   r.Add<ui::Slider>();
   r.Add<ui::ButtonSound>();
+  r.Add<ui::KeyTap>();
   r.Add<ui::UIRoot>();
   r.Add<ui::UICamera>();
   r.Add<tween::TweenScale>();

@@ -52,7 +52,8 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content, std::string* error) {
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content, std::string* error,
+                         std::string* warning) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   // Same folder as the target, so the rename never crosses file systems.
@@ -88,7 +89,10 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
   // The new content is in place either way; a failed folder sync only means
   // a power cut could still bring back the old file.
   std::string sync_error;
-  if (!SyncFolder(folder, &sync_error)) log::Warning(sync_error);
+  if (!SyncFolder(folder, &sync_error)) {
+    if (warning != nullptr) *warning = std::move(sync_error);
+    else log::Warning(sync_error);
+  }
   return true;
 }
 

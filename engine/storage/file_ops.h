@@ -11,7 +11,11 @@ namespace engine::storage {
 // Writes `content` to a temporary file beside `target`, flushes it to disk,
 // renames it over `target` and syncs the folder. On failure `target` is left
 // as it was, the temporary file is removed and *error says what failed.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content, std::string* error);
+// A failed folder sync (the new content is in place, but a power cut could
+// still bring back the old) is logged as a warning, or handed to *warning
+// when given (a thread other than the main one must not log).
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content, std::string* error,
+                         std::string* warning = nullptr);
 
 enum class MoveResult { kMoved, kTargetExists, kFailed };
 

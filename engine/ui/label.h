@@ -24,6 +24,10 @@ class Label final : public Widget {
   render::HAlign alignment = render::HAlign::Center;
   render::VAlign verticalAlignment = render::VAlign::Middle;
   bool outline = false;
+  // Shrinks the font, when it must, so the text fits the box: a word never
+  // breaks between characters and the lines stay inside its height. For
+  // counters and captions whose text grows (large numbers, long translations).
+  bool shrinkToFit = false;
   // False draws the text as it is, tags included.
   bool supportEncoding = true;
 
@@ -51,7 +55,8 @@ constexpr auto MarbleSceneComponent(const Label*) {
       Fields(PropertyOf<Label, &Label::text, &Label::set_text>("text"), FieldOf<Label, &Label::fontSize>("fontSize"),
              FieldOf<Label, &Label::alignment>("alignment"),
              FieldOf<Label, &Label::verticalAlignment>("verticalAlignment"),
-             FieldOf<Label, &Label::outline>("outline"), FieldOf<Label, &Label::supportEncoding>("supportEncoding")),
+             FieldOf<Label, &Label::outline>("outline"), FieldOf<Label, &Label::shrinkToFit>("shrinkToFit"),
+             FieldOf<Label, &Label::supportEncoding>("supportEncoding")),
       Methods());
 }
 

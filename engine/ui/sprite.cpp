@@ -21,6 +21,7 @@ void Sprite::CollectDraw(render::DrawList& list) const {
   s.rotation = DesignRotation();
   s.tint = {color.r, color.g, color.b, alpha};
   s.fill = std::clamp(fillAmount, 0.0F, 1.0F);
+  s.to_edges = extendToEdges;
   list.Add(std::move(item));
 }
 

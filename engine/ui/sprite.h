@@ -15,6 +15,9 @@ class Sprite final : public Widget {
   std::string atlas;  // "" is the default set
   std::string spriteName;
   float fillAmount = 1;
+  // Carried on, mirrored, past the design screen to the window's edges: the
+  // background and the dimming sheets behind windows, on a window of any aspect.
+  bool extendToEdges = false;
 
   const std::string& sprite_name() const { return spriteName; }
   void set_sprite_name(std::string name) { spriteName = std::move(name); }
@@ -22,6 +25,6 @@ class Sprite final : public Widget {
   void CollectDraw(render::DrawList& list) const override;
 };
 
-MARBLE_SCENE_COMPONENT_BASED(Sprite, Widget, (atlas, spriteName, fillAmount), ())
+MARBLE_SCENE_COMPONENT_BASED(Sprite, Widget, (atlas, spriteName, fillAmount, extendToEdges), ())
 
 }  // namespace engine::ui

@@ -10,6 +10,7 @@
 #include "game/core/machine/stage_effects.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
+#include "game/resources/update_strip.h"
 #include "game/screens/coin/check_coin.h"
 #include "game/screens/coin/how_to_play.h"
 #include "game/screens/coin/ui_offline.h"
@@ -54,6 +55,8 @@ void RegisterGameComponents() {
   r.Add<ADManager>();
   r.Add<StandInVideoAd>();
   r.Add<StandInBanner>();
+  // Live updates.
+  r.Add<UI_UpdateStrip>();
 }
 
 }  // namespace game

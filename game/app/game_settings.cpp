@@ -1,6 +1,8 @@
 #include "game/app/game_settings.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -55,7 +57,44 @@ bool SetId(std::string& target, std::string_view value, std::string* error) {
   return true;
 }
 
-const std::array<SettingKey, 5> kKeys{{
+bool SetServer(std::string& target, std::string_view value, std::string* error) {
+  std::string normal = NormaliseServerUrl(value, error);
+  if (normal.empty()) return false;
+  target = std::move(normal);
+  return true;
+}
+
+// A whole number of seconds or bytes in [low, high].
+template <class T>
+bool SetNumber(T& target, std::string_view value, T low, T high, std::string* error) {
+  T parsed{};
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+  if (ec != std::errc() || end != value.data() + value.size() || parsed < low || parsed > high) {
+    if (error) *error = fmt::format("expected a whole number from {} to {}", low, high);
+    return false;
+  }
+  target = parsed;
+  return true;
+}
+
+// A folder below a host's root ("ui/") or an extension (".mmpack"): short,
+// plain characters, nothing that could climb out of the folder.
+bool SetPathPart(std::string& target, std::string_view value, bool folder, std::string* error) {
+  const bool ok = !value.empty() && value.size() <= 64 && value.find("..") == std::string_view::npos &&
+                  value.front() != '/' &&
+                  std::all_of(value.begin(), value.end(), [folder](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.' ||
+                           (folder && c == '/');
+                  });
+  if (!ok) {
+    if (error) *error = folder ? "expected a relative folder such as ui/" : "expected an extension such as .mmpack";
+    return false;
+  }
+  target = std::string(value);
+  return true;
+}
+
+const std::array<SettingKey, 12> kKeys{{
     {"ad-video", "What the stand-in ad service does: finish, skip, fail or unavailable", true, SetAdVideo},
     {"ad-video-seconds", "How long the stand-in's video runs, in seconds of game time (1 to 60)", false,
      SetVideoSeconds},
@@ -65,6 +104,33 @@ const std::array<SettingKey, 5> kKeys{{
      [](GameSettings& s, std::string_view v, std::string* e) { return SetId(s.ad_video_placement, v, e); }},
     {"ad-banner-unit", "The banner's unit id", false,
      [](GameSettings& s, std::string_view v, std::string* e) { return SetId(s.ad_banner_unit, v, e); }},
+    {"resource-server",
+     "The resource server's URL (http://host:port); the game checks it for newer tables at start-up", true,
+     [](GameSettings& s, std::string_view v, std::string* e) { return SetServer(s.resources.server, v, e); }},
+    {"ui-folder", "Folder of the UI archives on a file host", false,
+     [](GameSettings& s, std::string_view v, std::string* e) { return SetPathPart(s.resources.ui_folder, v, true, e); }},
+    {"ui-extension", "Extension of the UI archives", false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetPathPart(s.resources.ui_extension, v, false, e);
+     }},
+    {"http-connect-timeout", "Seconds a download may take to connect", false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetNumber<long>(s.resources.http.connect_timeout_seconds, v, 1, 600, e);
+     }},
+    {"http-stall-timeout", "Seconds without data after which a download is given up", false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetNumber<long>(s.resources.http.stall_timeout_seconds, v, 1, 600, e);
+     }},
+    {"http-max-bytes", "Largest body a download may have, in bytes", false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetNumber<std::int64_t>(s.resources.http.max_body_bytes, v, 1, std::int64_t{1} << 30, e);
+     }},
+    {"resource-centre-url", "Base URL the resource centre fetches mesh and texture archives from", false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       if (!SetServer(s.resources.resources_url, v, e)) return false;
+       s.resources.resources_url += '/';
+       return true;
+     }},
 }};
 
 GameSettings& Current() {

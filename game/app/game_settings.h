@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/resources/resource_settings.h"
+
 namespace game {
 
 // What the stand-in ad service does with a rewarded video.
@@ -30,6 +32,9 @@ struct GameSettings {
   std::string ad_game_id = "0000000";
   std::string ad_video_placement = "rewardedVideo";
   std::string ad_banner_unit = "banner";
+  // Live updates: the resource server (none by default: nothing is
+  // fetched), the UI kind's folder and extension, the HTTP limits.
+  ResourceServerSettings resources;
 };
 
 // One key: its name in the config file (and `--name` on the command line

@@ -1,14 +1,18 @@
 #include "game/app/game_setup.h"
 
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scenedata/scene_loader.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/ui_event_system.h"
 #include "game/app/game_components.h"
+#include "game/app/game_settings.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/global_const.h"
 #include "game/data/table_registry.h"
+#include "game/resources/resource_center.h"
+#include "game/resources/resource_updater.h"
 
 namespace game {
 
@@ -21,6 +25,17 @@ void BuildMainScene(engine::Engine& engine) {
   engine::scenedata::InstallTemplateLoader(engine);
   if (!engine::scenedata::LoadScene(engine, "scenes/main"))
     engine::log::Error("the main scene could not be loaded; the game has nothing to show");
+  InstallResourceDelivery(engine);
+}
+
+void InstallResourceDelivery(engine::Engine& engine) {
+  const ResourceServerSettings& settings = CurrentSettings().resources;
+  ApplyResourceSettings(settings);
+  ResourceCenter::ResourcesURL = settings.resources_url;
+  engine.OwnSystem(engine::Phase::Routines, std::make_unique<engine::net::HttpClient>(settings.http));
+  if (settings.server.empty()) return;
+  engine::log::Info("resource server: " + settings.server);
+  engine.scene().CreateNode("ResourceStation").AddComponent<ResourceUpdater>();
 }
 
 }  // namespace game

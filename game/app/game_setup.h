@@ -13,6 +13,10 @@ namespace game {
 // batch, so the controller has loaded before any screen starts.
 void BuildMainScene(engine::Engine& engine);
 
+// The HTTP client, and with a resource server set (CurrentSettings) the
+// station that checks it for newer tables; part of BuildMainScene.
+void InstallResourceDelivery(engine::Engine& engine);
+
 // The built-in tables ("json/doll", ...) that start-up could not load
 // (missing or unreadable; each was logged). The program stops on any.
 std::vector<std::string> UnloadedBuiltInTables();

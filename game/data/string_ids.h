@@ -143,6 +143,12 @@ inline constexpr std::uint32_t kTutorialStep4 = 10119;
 // Help button caption.
 inline constexpr std::uint32_t kHelpButton = 10123;
 
+// Update strip (while tables are downloaded from the resource server).
+// Files arrived of files asked for: {0} and {1}.
+inline constexpr std::uint32_t kUpdatingData = 12200;
+// Before the update list has arrived.
+inline constexpr std::uint32_t kCheckingForUpdates = 12201;
+
 // Every id above, for checks that the table holds them all.
 inline constexpr std::uint32_t kAllQuoted[] = {
     kRecordTotalPoints, kRecordHighScore, kRecordPointsBet, kRecordHitsX2, kRecordHitsX4,
@@ -156,6 +162,7 @@ inline constexpr std::uint32_t kAllQuoted[] = {
     kBetCapReached, kConfirmCashOut, kTicketsUnit, kHitCaption, kBigWinCaption, kStartButton,
     kCashOutButton, kExchangeTitle, kExchangeCoins, kYes, kNo, kOfflineReward, kTutorialStep0,
     kTutorialStep1, kTutorialStep2, kTutorialStep3, kTutorialStep4, kHelpButton,
+    kUpdatingData, kCheckingForUpdates,
 };
 
 // Runs of ids that belong together.
@@ -203,9 +210,12 @@ inline constexpr std::uint32_t kTutorialTapToGoOn = 12009;
 // Tutorial: the close button of the last step.
 inline constexpr std::uint32_t kTutorialDone = 12010;
 
+// Tutorial's last step: the desktop keys (12300-12399 are the keys' and screens' texts).
+inline constexpr std::uint32_t kTutorialKeys = 12300;
+
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
-    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone,
+    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys,
 };
 
 }  // namespace game::str

@@ -1,6 +1,7 @@
 #include "game/services/debug_log.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/ui/color_markup.h"
 #include "engine/text/utf16.h"
@@ -112,7 +113,48 @@ void DebugLog::LogClear() {
   scrollLines = 0;
 }
 
-void DebugLog::ShowLog() { pieces_ = engine::ui::ParseColorMarkup(myLog, engine::Color{1, 1, 1, 1}); }
+namespace {
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+bool DebugLog::Shows(std::string_view plain_line) const {
+  if (filter.empty()) return true;
+  const bool exclude = filter.front() == '-' && filter.size() > 1;
+  const std::string needle = Lower(exclude ? std::string_view(filter).substr(1) : std::string_view(filter));
+  const bool holds = Lower(plain_line).find(needle) != std::string::npos;
+  return exclude ? !holds : holds;
+}
+
+void DebugLog::SetFilter(std::string text) {
+  filter = std::move(text);
+  ShowLog();
+  scrollLines = 0;
+}
+
+void DebugLog::ShowLog() {
+  if (filter.empty()) {
+    pieces_ = engine::ui::ParseColorMarkup(myLog, engine::Color{1, 1, 1, 1});
+    return;
+  }
+  // Only the lines the filter lets through, each with its own colour tag.
+  std::string shown;
+  std::size_t start = 0;
+  while (start <= myLog.size()) {
+    auto end = myLog.find('\n', start);
+    if (end == std::string::npos) end = myLog.size();
+    const std::string_view line(myLog.data() + start, end - start);
+    if (!line.empty() && Shows(engine::ui::StripColorMarkup(line))) {
+      shown += '\n';
+      shown += line;
+    }
+    start = end + 1;
+  }
+  pieces_ = engine::ui::ParseColorMarkup(shown, engine::Color{1, 1, 1, 1});
+}
 
 void DebugLog::OnGUI(engine::debug::Gui& gui) {
   using engine::debug::Rect;
@@ -128,13 +170,17 @@ void DebugLog::OnGUI(engine::debug::Gui& gui) {
   if (gui.Button({panel.x + 36 + 3 * bw, panel.y + 4, bw - 20, bar - 8}, "Clear")) LogClear();
   if (gui.Button({panel.x + panel.width - 90, panel.y + 4, 40, bar - 8}, "^")) ++scrollLines;
   if (gui.Button({panel.x + panel.width - 46, panel.y + 4, 40, bar - 8}, "v")) scrollLines = std::max(0, scrollLines - 1);
-  const int rows = std::max(1, static_cast<int>((panel.height - bar - 8) / kLineHeight));
+  std::string typed = filter;
+  if (gui.TextField({panel.x + 4, panel.y + bar, panel.width - 8, bar - 6}, typed, "filter: text, or -text to hide it"))
+    SetFilter(std::move(typed));
+  const float top = 2 * bar;
+  const int rows = std::max(1, static_cast<int>((panel.height - top - 8) / kLineHeight));
   auto lines = TailLines(pieces_, rows, scrollLines);
   if (lines.empty()) return;
   engine::debug::TextStyle style;
   style.valign = engine::render::VAlign::Bottom;
   style.fontSize = kFontSize;
-  gui.Label({panel.x + 6, panel.y + bar, panel.width - 12, panel.height - bar - 4}, std::move(lines), style);
+  gui.Label({panel.x + 6, panel.y + top, panel.width - 12, panel.height - top - 4}, std::move(lines), style);
 }
 
 }  // namespace game

@@ -3,8 +3,10 @@
 // (errors and exceptions red, warnings yellow, the rest white), newest line
 // at the bottom. Three counters switch kinds off: an odd logCount hides
 // plain messages, an odd ErrorCount errors, an odd ExceptionCount exceptions;
-// the panel's buttons step them. It takes the engine log's one listener slot
-// while it is live and DebugActive is set.
+// the panel's buttons step them. A text filter shows only the lines holding
+// its text ("-text": only those without it, so "-dot" hides the per-contact
+// lines); the filter hides, it drops nothing. It takes the engine log's one
+// listener slot while it is live and DebugActive is set.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,10 +35,16 @@ class DebugLog final : public engine::Component, public engine::debug::OverlayCl
   static inline std::string myLog;
   std::string output;
   std::string stack;
-  // Where the panel sits on the screen, and how far it is scrolled back from
-  // the newest line (0: the end).
-  engine::debug::Rect panel{0, 760, 720, 520};
+  // Where the panel sits on the screen: over the top of the board, below the
+  // counters, where it covers no control. How far it is scrolled back from
+  // the newest shown line (0: the end).
+  engine::debug::Rect panel{0, 176, 720, 440};
   int scrollLines = 0;
+  // Case-blind; empty shows every line.
+  std::string filter;
+  void SetFilter(std::string text);
+  // Whether the filter lets a line (its text without colour tags) show.
+  bool Shows(std::string_view plain_line) const;
 
   void HandleLog(std::string_view message, std::string_view trace, engine::log::Severity type);
   void ToggleError() { ++ErrorCount; }

@@ -68,7 +68,8 @@ void FPSDisplay::OnGUI(engine::debug::Gui& gui) {
   EnableLog = gui.Toggle({200, 0, 100, 30}, EnableLog, "Debug");
   if (EnableLog) {
     const float h = static_cast<float>(static_cast<int>(engine::debug::Gui::ScreenHeight()) * 2 / 100);
-    gui.Label({0, 40, engine::debug::Gui::ScreenWidth(), h}, lines, style);
+    // Below the counters along the top, over the board: it covers no control.
+    gui.Label({0, 176, engine::debug::Gui::ScreenWidth(), h}, lines, style);
   }
 }
 

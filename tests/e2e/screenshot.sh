@@ -2,10 +2,12 @@
 # End-to-end checks of what the program shows: headless screenshots (no
 # display: SDL's dummy video driver and a software renderer) and a windowed
 # run on the dummy driver. Pixels themselves are checked by the renderer's
-# unit tests; here the picture's size, that the overlays add to it, and the
-# flags' failures. Usage: screenshot.sh path/to/marble
+# unit tests and the screen tests; here the picture's size, that the
+# background reaches every edge, that the overlays add to it, and the flags'
+# failures. Usage: screenshot.sh path/to/marble path/to/shot_check
 set -uo pipefail
 MARBLE="$1"
+SHOT_CHECK="$2"
 source "$(dirname "$0")/check.sh"
 # "W H" from a PNG's header, or nothing when the file is not a PNG.
 png_size() {
@@ -21,7 +23,22 @@ check "screenshot is a 720x1280 PNG" test "$(png_size "$WORK/plain.png")" = "720
 check "screenshot is logged" grep -q "screenshot .*plain.png (720x1280)" "$WORK/d1/marble.log"
 check "the normal quit path still runs" grep -q "random check" "$WORK/d1/marble.log"
 
-# An odd window size letterboxes into a picture of that size; the overlays
+# Phone, tablet and desktop shapes in both languages, on the menu and in a
+# round: the background reaches every edge, no black bar.
+printf 'wait 20\ntap Start/Start\nwait 20\n' >"$WORK/round.txt"
+for size in 720x1280 1080x1920 1920x1080 2560x1080 480x800; do
+  for lang in zh_TW.UTF-8 en_US.UTF-8; do
+    LANG=$lang "$MARBLE" --headless --frames 30 --window-size $size --screenshot "$WORK/s-$size-$lang.png" \
+      --data-dir "$WORK/m-$size-$lang" >/dev/null 2>&1
+    check "menu at $size ($lang) fills the picture" "$SHOT_CHECK" "$WORK/s-$size-$lang.png" ${size%x*} ${size#*x}
+    LANG=$lang "$MARBLE" --headless --script "$WORK/round.txt" --window-size $size --screenshot "$WORK/r-$size-$lang.png" \
+      --data-dir "$WORK/r-$size-$lang" >/dev/null 2>&1
+    check "round at $size ($lang) fills the picture" "$SHOT_CHECK" "$WORK/r-$size-$lang.png" ${size%x*} ${size#*x}
+  done
+done
+check "Chinese and English screens differ" bash -c "! cmp -s '$WORK/s-720x1280-zh_TW.UTF-8.png' '$WORK/s-720x1280-en_US.UTF-8.png'"
+
+# An odd window size gives a picture of that size; the overlays
 # add text, so that picture holds more than the plain one.
 "$MARBLE" --headless --frames 30 --seed 1 --debug --window-size 733x999 --screenshot "$WORK/debug.png" \
   --data-dir "$WORK/d2" >"$WORK/out2" 2>&1

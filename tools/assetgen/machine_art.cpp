@@ -82,6 +82,22 @@ Canvas Lamp(bool lit) {
   return c;
 }
 
+// The mark a lit lamp wears besides its colour: a bold white ring with a dark
+// rim and four ticks, a shape that reads without telling colours apart.
+Canvas LampRing() {
+  Canvas c(96, 96);
+  const Vec2 o{48.f, 48.f};
+  c.Stroke(Circle(o, 40.f), kInk, 9.f);
+  c.Stroke(Circle(o, 40.f), kWhite, 5.f);
+  for (int k = 0; k < 4; ++k) {
+    const Vec2 d = k == 0 ? Vec2{0.f, -1.f} : k == 1 ? Vec2{1.f, 0.f} : k == 2 ? Vec2{0.f, 1.f} : Vec2{-1.f, 0.f};
+    const Shape tick = Capsule(o + d * 40.f, o + d * 47.f, 3.5f);
+    c.Fill(tick, kWhite);
+    c.Stroke(tick, kInk, 1.5f);
+  }
+  return c;
+}
+
 struct Multiplier {
   int value;
   Color color;
@@ -416,6 +432,7 @@ void AddMachineSprites(SpriteSet& set) {
       {"pin", "machine", Pin},
       {"lamp_on", "machine", [] { return Lamp(true); }},
       {"lamp_off", "machine", [] { return Lamp(false); }},
+      {"lamp_ring", "machine", LampRing},
       {"plunger_knob", "machine", PlungerKnob},
       {"plunger_rod", "machine", PlungerRod},
       {"plunger_spring", "machine", PlungerSpring},

@@ -124,6 +124,16 @@ Canvas HintPlate() {
   return c;
 }
 
+// The same plate with no see-through: counters over the bulbs of the
+// background and floating hints, whose text must read on any art beneath.
+Canvas SolidPlate() {
+  Canvas c(160, 64);
+  const Shape plate = RoundRect({3.f, 3.f, 157.f, 61.f}, 28.f);
+  c.Fill(plate, Hex(0x140C2A));
+  c.Stroke(plate.Grown(-2.f), Hex(0x5A4F78), 2.f);
+  return c;
+}
+
 Canvas CloseButton() {
   Canvas c(80, 80);
   const Vec2 o{40.f, 39.f};
@@ -346,6 +356,7 @@ void AddUiSprites(SpriteSet& set) {
   jobs.push_back({"panel_cell", "ui", PanelCell, NineSlice{40, 40, 40, 40}});
   jobs.push_back({"panel_header", "ui", PanelHeader, NineSlice{90, 0, 90, 0}});
   jobs.push_back({"hint_plate", "ui", HintPlate, NineSlice{32, 30, 32, 30}});
+  jobs.push_back({"solid_plate", "ui", SolidPlate, NineSlice{32, 30, 32, 30}});
   jobs.push_back({"icon_record", "ui", TrophyIcon});
   jobs.push_back({"icon_stage", "ui", StageIcon});
   jobs.push_back({"icon_collect", "ui", CollectIcon});

@@ -29,7 +29,8 @@ def _helpers():
 
 def _dim(ms, depth, color="#000000A0", size=(720, 1280)):
     # A full-screen shade that also takes the taps meant for what lies under it.
-    return ms.node("Dim", [ms.sprite("panel_cell", size[0], size[1], depth, color=color), ms.button()])
+    return ms.node("Dim", [ms.sprite("panel_cell", size[0], size[1], depth, color=color, extendToEdges=True),
+                           ms.button()])
 
 
 def free_coin_window(ms):
@@ -94,7 +95,7 @@ def tutorial(ms):
             # The entrance: the card grows in.
             {"type": "TweenScale", "enabled": False, "from": [0.85, 0.85, 1], "to": [1, 1, 1], "duration": 0.25,
              "method": "EaseOut"},
-            ms.sprite("panel_cell", 800, 1400, d, color="#000000A8"),
+            ms.sprite("panel_cell", 800, 1400, d, color="#000000A8", extendToEdges=True),
         ]
         if last:
             comps.append(ms.button())
@@ -106,9 +107,12 @@ def tutorial(ms):
             ms.node("Title", [ms.label("", 36, d + 3, 380, 60, outline=True)], position=(0, 416)),
             ms.node("Page", [ms.label(f"{i + 1} / {count}", 26, d + 3, 120, 40, color=INK)], position=(0, 330)),
             ms.node("Picture", [ms.sprite(picture, 528, 352, d + 2)], position=(0, 130)),
-            ms.node("Label", [ms.label("", 28, d + 3, 570, 190, color=INK)], position=(0, -155)),
+            # The last step keeps room below its text for the desktop keys.
+            ms.node("Label", [ms.label("", 28, d + 3, 570, 150 if last else 190, color=INK)],
+                    position=(0, -128 if last else -155)),
         ]
         if last:
+            children.append(ms.node("Keys", [ms.label("", 22, d + 3, 560, 56, color="#5B3FD0")], position=(0, -224)))
             children.append(ms.node("Done", [ms.sprite("button_green", 280, 96, d + 3),
                                              ms.button(on_click=[ms.bind(P, "HowToPlay", "Close")])], children=[
                 ms.node("Label", [ms.label("", 34, d + 4, 260, 60, outline=True)]),

@@ -19,6 +19,7 @@ import os
 import random
 
 import coin_loop_scenes
+import update_strip
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -46,6 +47,9 @@ FLOOR_RIGHT_Y = -282.0   # floor height at the right wall
 FLOOR_LANE_Y = -350.0    # floor height where it meets the lane
 FIELD_BOTTOM = -110.0    # lowest pin row: a ball must pass freely between it and the divider caps
 FIELD_TOP = 420.0        # highest pin row
+# The inner edge of the board art's frame (its rim is 20 of 640 art pixels,
+# drawn 1080 wide): art that stops at the walls would overlap the rim.
+FRAME_INNER_RIGHT = RIGHT - 34.0
 
 
 def node(name, components=None, children=None, position=None, scale=None, rotation=None, active=True):
@@ -73,13 +77,17 @@ def sprite(name, w, h, depth, color=None, **extra):
     return c
 
 
-def label(text, size, depth, w=300, h=60, align="Center", color=None, outline=False):
+def label(text, size, depth, w=300, h=60, align="Center", color=None, outline=False, fit=True):
+    """A text in a w x h box. By default it shrinks to fit the box, so a large
+    number or a long translation never spills out of its frame."""
     c = {"type": "Label", "text": text, "fontSize": size, "depth": depth, "width": w, "height": h,
          "alignment": align}
     if color:
         c["color"] = color
     if outline:
         c["outline"] = True
+    if fit:
+        c["shrinkToFit"] = True
     return c
 
 
@@ -93,6 +101,16 @@ def button(on_click=None, on_press=None, on_release=None, size=None):
         c["onPress"] = on_press
     if on_release:
         c["onRelease"] = on_release
+    return c
+
+
+def key_tap(key, pull_per_second=0, pull_max=0):
+    """A desktop key (or the game controller's button for it) that plays a
+    finger on this node's button, so it obeys every rule a tap does."""
+    c = {"type": "KeyTap", "key": key}
+    if pull_per_second:
+        c["pullPixelsPerSecond"] = pull_per_second
+        c["pullMaxPixels"] = pull_max
     return c
 
 
@@ -159,8 +177,11 @@ def machine_visuals():
         node("LaneArt", [sprite("lane", 66, lane_h + 60, 1)], position=(LANE_X, (LANE_WALL_TOP + SHOOT[1]) / 2)),
         node("LaneWallArt", [sprite("plunger_rod", 8, LANE_WALL_TOP - LANE_WALL_BOTTOM, 4, color="#E8D9B0")],
              position=(LANE_RIGHT, (LANE_WALL_TOP + LANE_WALL_BOTTOM) / 2)),
-        node("FloorArt", [sprite("plunger_rod", 8, RIGHT - LANE_RIGHT + 4, 4, color="#E8D9B0")],
-             position=((RIGHT + LANE_RIGHT) / 2, (floor_y(RIGHT) + floor_y(LANE_RIGHT)) / 2),
+        # The return ramp along the floor, from the lane to the frame's inner edge.
+        node("FloorArt", [sprite("plunger_rod", 8, math.hypot(FRAME_INNER_RIGHT - LANE_RIGHT,
+                                                              floor_y(FRAME_INNER_RIGHT) - floor_y(LANE_RIGHT)),
+                                 4, color="#E8D9B0")],
+             position=((FRAME_INNER_RIGHT + LANE_RIGHT) / 2, (floor_y(FRAME_INNER_RIGHT) + floor_y(LANE_RIGHT)) / 2),
              rotation=90 + math.degrees(math.atan2(floor_y(RIGHT) - floor_y(LANE_RIGHT), RIGHT - LANE_RIGHT))),
     ]
 
@@ -175,8 +196,9 @@ def lamps():
             {"type": "BoxCollider", "isTrigger": True, "size": [width - 20, 30]},
             {"type": "LightTrigger"},
         ], children=[
-            # The first child is the light: active means lit.
-            node("On", [sprite("lamp_on", 84, 84, 6)]),
+            # The first child is the light: active means lit. A lit lamp also
+            # wears a ring, so it reads without telling colours apart.
+            node("On", [sprite("lamp_on", 84, 84, 6)], children=[node("Ring", [sprite("lamp_ring", 104, 104, 7)])]),
         ], position=(x, LAMP_Y)))
     return out
 
@@ -206,6 +228,8 @@ def plunger():
             sprite("plunger_knob", 88, 88, 22),
             button(on_press=[bind("UIRoot/Main/Plunger", "MyJoyStick", "ClickBt")],
                    on_release=[bind("UIRoot/Main/Plunger", "MyJoyStick", "ReleaseBt")], size=[130, 130]),
+            # Held Down pulls the knob 100 pixels a second, to the full pull (128) and a little past.
+            key_tap("Down", 100, 140),
         ]),
     ], position=(-300, -235))
 
@@ -239,14 +263,17 @@ def main_screen():
     menu_items = []
     for i, (name, icon) in enumerate([("Record", "icon_record"), ("Stage", "icon_stage"),
                                       ("Collect", "icon_collect"), ("Settings", "icon_settings")]):
+        # A button with a share done shows it beside its icon, inside the
+        # button's face (clear of its rounded corners).
+        percent = name in ("Stage", "Collect")
         menu_items.append(node(name, [
             sprite("button_blue", 160, 110, 30),
             button(on_click=[bind(M, "UI_Main", "ClickMenu", f"{M}/Start/Menu/{name}")]),
         ], children=[
-            node("Icon", [sprite(icon, 60, 60, 31)], position=(0, 12)),
-            node("Label", [label("", 22, 32, 160, 34, outline=True)], position=(0, -34)),
-        ] + ([node("Percent", [label("", 20, 33, 80, 30, align="Right", color="#FFE36E", outline=True)],
-                   position=(40, 42))] if name in ("Stage", "Collect") else []),
+            node("Icon", [sprite(icon, 60, 60, 31)], position=(-30 if percent else 0, 12)),
+            node("Label", [label("", 22, 32, 150, 34, outline=True)], position=(0, -34)),
+        ] + ([node("Percent", [label("", 20, 33, 62, 30, color="#FFE36E", outline=True)],
+                   position=(38, 12))] if percent else []),
             position=(-255 + 170 * i, 0)))
 
     shelf_children = []
@@ -264,18 +291,21 @@ def main_screen():
         node("Rate", [label("", 26, 40, 300, 40, align="Left", color="#9BE7FF", outline=True)], position=(-10, -230)),
     ])
 
+    # The counters sit below the background's row of bulbs (its top 44
+    # pixels) on opaque pills, the high score inside the screen's edge; each
+    # count shrinks to its pill, up to 2,147,483,647.
     top = node("Top", [], children=[
-        node("Money", [sprite("hint_plate", 200, 64, 30),
+        node("Money", [sprite("solid_plate", 220, 64, 30),
                        button(on_click=[bind(M, "UI_Main", "ClickMoney")])], children=[
-            node("Icon", [sprite("icon_16", 56, 56, 31)], position=(-70, 0)),
-            node("Label", [label("", 30, 32, 130, 50, align="Left", outline=True)], position=(35, 0)),
-        ], position=(-240, 600)),
-        node("Ticket", [sprite("hint_plate", 200, 64, 30)], children=[
-            node("Icon", [sprite("ticket", 56, 56, 31)], position=(-70, 0)),
-            node("Label", [label("", 30, 32, 130, 50, align="Left", outline=True)], position=(35, 0)),
-        ], position=(-20, 600)),
-        node("Score", [label("", 26, 32, 260, 44, align="Right", color="#FFE36E", outline=True)],
-             position=(220, 600)),
+            node("Icon", [sprite("icon_16", 56, 56, 31)], position=(-76, 0)),
+            node("Label", [label("", 30, 32, 150, 46, align="Left", outline=True)], position=(32, 0)),
+        ], position=(-236, 572)),
+        node("Ticket", [sprite("solid_plate", 220, 64, 30)], children=[
+            node("Icon", [sprite("ticket", 56, 56, 31)], position=(-76, 0)),
+            node("Label", [label("", 30, 32, 150, 46, align="Left", outline=True)], position=(32, 0)),
+        ], position=(-6, 572)),
+        node("Score", [label("", 26, 32, 220, 44, align="Right", color="#FFE36E", outline=True)],
+             position=(228, 572)),
     ])
 
     playfield = node("Playfield", [], children=(
@@ -299,15 +329,16 @@ def main_screen():
     game_panel = node("GamePanel", [], children=[
         round_button("InsertPoint", "button_round_red", -110, -330,
                      [bind(M, "UI_Main", "InsertPoint", f"{M}/GamePanel/InsertPoint")], "Bet",
-                     comps=[{"type": "InsertPress"}],
+                     comps=[{"type": "InsertPress"}, key_tap("Space")],
                      children=[node("Ball", [sprite("ball", 40, 40, 33),
                                              {"type": "TweenPosition", "enabled": False, "from": [0, 20, 0],
                                               "to": [0, 90, 0], "duration": 0.35, "method": "EaseOut"},
                                              {"type": "TweenAlpha", "enabled": False, "from": 1, "to": 0,
                                               "duration": 0.35}], active=False)]),
         round_button("Stop", "button_round_yellow", 60, -330, [bind(M, "UI_Main", "ClickStop")], "Label",
-                     comps=[tween_pulse]),
-        node("Close", [sprite("button_purple", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "GameClose")])],
+                     comps=[tween_pulse, key_tap("Enter")]),
+        node("Close", [sprite("button_purple", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "GameClose")]),
+                       key_tap("C")],
              children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -295)),
         node("Help", [sprite("button_orange", 150, 70, 30), button(on_click=[bind(M, "UI_Main", "ClickHelp")])],
              children=[node("Label", [label("", 24, 32, 150, 40, outline=True)])], position=(250, -375)),
@@ -328,10 +359,13 @@ def main_screen():
         "_collect_percent": f"{M}/Start/Menu/Collect/Percent", "_stage_percent": f"{M}/Start/Menu/Stage/Percent",
         "_stageGroup": f"{M}/Playfield/StageGroup", "_collect": f"{M}/Shelf/Dolls",
     }], children=[
-        node("Background", [sprite("background", 720, 1280, -100)]),
+        node("Background", [sprite("background", 720, 1280, -100, extendToEdges=True)]),
         top, playfield, info, plunger(), start_group, game_panel,
-        node("Video", [sprite("icon_video", 90, 90, 30), button(on_click=[bind(M, "UI_Main", "CkickAdBt")])],
-             position=(300, -300), active=False),
+        # The video offer (coins for a video) beside the counters, between the
+        # high score and the board's frame: it shows on the menu and in a round
+        # alike, and there it covers neither the Start button nor Cash Out.
+        node("Video", [sprite("icon_video", 72, 72, 30), button(on_click=[bind(M, "UI_Main", "CkickAdBt")])],
+             position=(300, 507), active=False),
         node("Shelf", [sprite("shelf", 720, 120, 24)], children=[node("Dolls", [], children=shelf_children)],
              position=(0, -575)),
     ])
@@ -342,7 +376,8 @@ INK = "#2A1B47"  # the art's dark text colour, for text on the cream windows
 
 def overlay():
     C = "UIRoot/Common"
-    dim = lambda depth: node("Dim", [sprite("panel_cell", 720, 1280, depth, color="#00000099"), button()])
+    dim = lambda depth: node("Dim", [sprite("panel_cell", 720, 1280, depth, color="#00000099", extendToEdges=True),
+                                     button()])
     float_hint = node("FloatHint", [], children=[
         node("Pivot", [
             {"type": "TweenPosition", "enabled": False, "from": [0, 0, 0], "to": [0, 140, 0], "duration": 1.4,
@@ -350,8 +385,9 @@ def overlay():
             {"type": "TweenAlpha", "enabled": False, "from": 1, "to": 0, "delay": 1.0, "duration": 0.5},
             {"type": "Panel"},
         ], children=[
-            node("Back", [sprite("hint_plate", 600, 80, 200)]),
-            node("Label", [label("", 30, 201, 580, 70, outline=True)]),
+            # An opaque dark plate and an outline: the hint reads over any art.
+            node("Back", [sprite("solid_plate", 600, 80, 200)]),
+            node("Label", [label("", 30, 201, 570, 66, outline=True)]),
         ]),
     ], position=(0, 120), active=False)
     price = node("PriceHint", [], children=[
@@ -369,7 +405,7 @@ def overlay():
     ], position=(0, 260), active=False)
     big = node("BigPrice", [], children=[
         node("Pivot", [], children=[
-            node("Back", [sprite("panel_cell", 720, 1280, 180, color="#00000099"), button()]),
+            node("Back", [sprite("panel_cell", 720, 1280, 180, color="#00000099", extendToEdges=True), button()]),
             node("Pic", [sprite("glow", 520, 520, 181, color="#FFD24AC0"),
                          {"type": "TweenScale", "enabled": False, "from": [0.3, 0.3, 1], "to": [1, 1, 1],
                           "duration": 0.4, "method": "BounceOut"}], position=(0, 80)),
@@ -422,6 +458,7 @@ def main_scene():
             main_screen(),
             node("Panels", []),
             overlay(),
+            update_strip.update_strip(node, sprite, label),
         ]),
     ])
 

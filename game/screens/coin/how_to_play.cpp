@@ -25,6 +25,8 @@ void HowToPlay::Show() {
     TransformUtil::SetLabel(step->Find("Title"), DataTableManager::GetTableString(str::kTutorialTitle));
     TransformUtil::SetLabel(step->Find("Tap"), DataTableManager::GetTableString(str::kTutorialTapToGoOn));
     TransformUtil::SetLabel(step->Find("Done/Label"), DataTableManager::GetTableString(str::kTutorialDone));
+    // The last step also names the desktop keys.
+    TransformUtil::SetLabel(step->Find("Keys"), DataTableManager::GetTableString(str::kTutorialKeys));
   }
 }
 

@@ -131,7 +131,7 @@ TEST(SdlEvents, KeysQuitAndRepeats) {
   };
   for (const Case c : {Case{SDLK_ESCAPE, Key::Back}, Case{SDLK_AC_BACK, Key::Back}, Case{SDLK_F11, Key::Fullscreen},
                        Case{SDLK_F3, Key::DebugOverlay}, Case{SDLK_SPACE, Key::Space}, Case{SDLK_RETURN, Key::Enter},
-                       Case{SDLK_a, Key::Other}}) {
+                       Case{SDLK_DOWN, Key::Down}, Case{SDLK_c, Key::C}, Case{SDLK_a, Key::Other}}) {
     const auto out = Translate(t, {KeyEvent(c.code), KeyEvent(c.code, true, 1), KeyEvent(c.code, false)});
     ASSERT_EQ(out.size(), 2U) << c.code;  // the repeat is dropped
     EXPECT_EQ(out[0].kind, InputEventKind::KeyDown);
@@ -143,6 +143,57 @@ TEST(SdlEvents, KeysQuitAndRepeats) {
   const auto out = Translate(t, {quit});
   ASSERT_EQ(out.size(), 1U);
   EXPECT_EQ(out[0].kind, InputEventKind::QuitRequest);
+}
+
+// A game controller's buttons are the keys they stand for; its left stick
+// pushed down is Down, let go nearer the middle than it took hold.
+TEST(SdlEvents, GameControllerButtonsAndStickAreKeys) {
+  SdlEventTranslator t;
+  struct Case {
+    int button;
+    Key key;
+  };
+  for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::Space}, Case{SDL_CONTROLLER_BUTTON_X, Key::Enter},
+                       Case{SDL_CONTROLLER_BUTTON_Y, Key::C}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+                       Case{SDL_CONTROLLER_BUTTON_B, Key::Back}, Case{SDL_CONTROLLER_BUTTON_BACK, Key::Back}}) {
+    SDL_Event down{}, up{};
+    down.type = SDL_CONTROLLERBUTTONDOWN;
+    down.cbutton.button = static_cast<Uint8>(c.button);
+    up.type = SDL_CONTROLLERBUTTONUP;
+    up.cbutton.button = static_cast<Uint8>(c.button);
+    const auto out = Translate(t, {down, up});
+    ASSERT_EQ(out.size(), 2U) << c.button;
+    EXPECT_EQ(out[0].kind, InputEventKind::KeyDown);
+    EXPECT_EQ(out[0].key, c.key);
+    EXPECT_EQ(out[1].kind, InputEventKind::KeyUp);
+  }
+  SDL_Event other{};
+  other.type = SDL_CONTROLLERBUTTONDOWN;
+  other.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+  EXPECT_TRUE(Translate(t, {other}).empty());
+
+  const auto stick = [](int value, int which = 0, int axis = SDL_CONTROLLER_AXIS_LEFTY) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = which;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = static_cast<Sint16>(value);
+    return e;
+  };
+  // Down past the threshold once, wobbling above the release point, then back.
+  auto out = Translate(t, {stick(5000), stick(20000), stick(12000), stick(25000), stick(4000)});
+  ASSERT_EQ(out.size(), 2U);
+  EXPECT_EQ(out[0].kind, InputEventKind::KeyDown);
+  EXPECT_EQ(out[0].key, Key::Down);
+  EXPECT_EQ(out[1].kind, InputEventKind::KeyUp);
+  // Other axes are nothing; a controller pulled out while held lets go.
+  EXPECT_TRUE(Translate(t, {stick(30000, 0, SDL_CONTROLLER_AXIS_LEFTX)}).empty());
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 3;
+  out = Translate(t, {stick(30000, 3), removed});
+  ASSERT_EQ(out.size(), 2U);
+  EXPECT_EQ(out[1].kind, InputEventKind::KeyUp);
 }
 
 }  // namespace

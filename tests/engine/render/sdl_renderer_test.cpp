@@ -210,6 +210,55 @@ TEST(SdlRenderer, MissingFontDrawsVisibleBoxesAfterOneError) {
   EXPECT_EQ(log.Count(engine::log::Severity::Error, "font"), 1);
 }
 
+// A label that may shrink keeps the largest size at which its text fits the
+// box whole: a long number stays on one line inside a narrow pill, a text
+// that fits keeps its size, and a sentence may still wrap by words.
+TEST(SdlRenderer, FittedTextShrinksIntoItsBoxWithoutBreakingWords) {
+  auto target = Target();
+  SdlRenderer renderer(target->renderer());
+  ASSERT_TRUE(renderer.FontUsable());
+  struct Case {
+    const char* text;
+    Vec2 box;
+    bool must_shrink;
+  };
+  const Case cases[] = {{"x2,147,483,647", {130, 50}, true},
+                        {"12", {130, 50}, false},
+                        {"Not enough coins! A round costs 10.", {200, 70}, true},
+                        {"金幣不夠！開一局要 10 金幣", {160, 80}, true}};
+  for (const Case& c : cases) {
+    auto item = Text(c.text, {0, 0}, 30);
+    item.text.box = c.box;
+    item.text.fit = true;
+    renderer.RenderList(ListOf({item}));
+    // The box is centred on the screen's centre (360, 640).
+    const int x0 = 360 - static_cast<int>(c.box.x / 2), x1 = 360 + static_cast<int>(c.box.x / 2);
+    const int y0 = 640 - static_cast<int>(c.box.y / 2), y1 = 640 + static_cast<int>(c.box.y / 2);
+    const int inside = CountPixels(*target, x0, y0, x1, y1, Bright);
+    EXPECT_GT(inside, 30) << c.text;
+    EXPECT_EQ(CountPixels(*target, 0, 0, 720, 1280, Bright), inside) << c.text << ": ink outside its box";
+    // Unfitted, the same text at 30 pixels leaves the box (it wraps mid-number or overflows).
+    item.text.fit = false;
+    renderer.RenderList(ListOf({item}));
+    const int everywhere = CountPixels(*target, 0, 0, 720, 1280, Bright);
+    const int unfitted_inside = CountPixels(*target, x0, y0, x1, y1, Bright);
+    EXPECT_EQ(everywhere > unfitted_inside, c.must_shrink) << c.text;
+  }
+}
+
+// A sprite carried to the edges covers an output of any aspect with no bar,
+// mirrored tile against tile; plain items stay inside the design area.
+TEST_F(SpriteSetTest, SpriteCarriedToTheEdgesLeavesNoBar) {
+  for (const auto& [w, h] : {std::pair{1001, 777}, std::pair{2560, 1080}, std::pair{480, 900}}) {
+    auto target = Target(w, h);
+    SdlRenderer renderer(target->renderer());
+    auto back = Sprite("bar", {0, 0}, {720, 1280});
+    back.sprite.to_edges = true;
+    renderer.RenderList(ListOf({back}));
+    EXPECT_EQ(CountPixels(*target, 0, 0, w, h, Black), 0) << w << "x" << h;
+  }
+}
+
 TEST(SdlRenderer, AnUnchangedScreenMakesNoNewTextures) {
   auto target = Target();
   SdlRenderer renderer(target->renderer());
