@@ -99,6 +99,7 @@ class StreamBinder {
     return Scalar(json(whole));
   }
   bool string(std::string& value) {
+    if (Skipping()) return true;
     if (!frames_.empty()) {
       Frame& frame = frames_.back();
       // The common cases, a text for a text field or element, without a tree value.
@@ -128,7 +129,7 @@ class StreamBinder {
     const auto index = static_cast<std::size_t>(field - top.type->fields.data());
     if (top.seen.test(index)) {
       // As the tree does: the last member of a name counts. The field goes
-      // back to the value it had before this object, then takes the new one.
+      // back to the record's default, then takes the new value.
       ++report_.duplicate_members;
       detail::Emit(log::Severity::Warning,
                    fmt::format("{}: the member \"{}\" appears twice; the last one counts", Path(), field->name));
