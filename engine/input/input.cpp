@@ -16,6 +16,8 @@ struct InputState {
   std::set<Key> typed_keys;
   std::string typed;
   std::function<void(const InputEvent&)> observer;
+  float wheel = 0;
+  Vec2 wheel_at{};
 };
 
 InputState& State() {
@@ -35,6 +37,7 @@ std::vector<InputEvent> Input::BeginTick() {
   s.pressed.clear();
   s.typed_keys.clear();
   s.typed.clear();
+  s.wheel = 0;
 
   std::vector<InputEvent> forwarded;
   std::vector<InputEvent> events;
@@ -96,6 +99,10 @@ std::vector<InputEvent> Input::BeginTick() {
       case InputEventKind::KeyUp:
         s.held.erase(e.key);
         break;
+      case InputEventKind::Wheel:
+        s.wheel += e.wheel;
+        s.wheel_at = e.position;
+        break;
       case InputEventKind::FocusGained:
       case InputEventKind::FocusLost:
       case InputEventKind::QuitRequest:
@@ -118,6 +125,8 @@ const Touch* Input::FindTouch(int finger) {
 }
 
 Vec2 Input::PointerPosition() { return State().pointer; }
+float Input::WheelDelta() { return State().wheel; }
+Vec2 Input::WheelPosition() { return State().wheel_at; }
 bool Input::KeyPressed(Key key) { return State().pressed.contains(key); }
 bool Input::KeyHeld(Key key) { return State().held.contains(key); }
 void Input::Reset() {

@@ -14,7 +14,7 @@ namespace engine {
 // round (the scene binds them to buttons); Back is Escape.
 enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other };
 
-enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text };
+enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text, Wheel };
 
 struct InputEvent {
   InputEventKind kind = InputEventKind::FingerDown;
@@ -25,6 +25,9 @@ struct InputEvent {
   // button): a recording leaves it out, since replaying the key makes it again.
   bool derived = false;
   std::string text{};  // Text: what was typed (UTF-8)
+  // Wheel: notches turned, positive away from the player (scrolls towards the
+  // start of a list); `position` is where the pointer is.
+  float wheel = 0;
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
@@ -48,6 +51,10 @@ class Input {
   static const Touch* FindTouch(int finger);
   // Where the pointer (the most recent finger) was last seen, in design pixels.
   static Vec2 PointerPosition();
+  // Wheel notches turned during this tick (positive away from the player),
+  // and where the pointer was then.
+  static float WheelDelta();
+  static Vec2 WheelPosition();
   static bool KeyPressed(Key key);  // went down during this tick
   static bool KeyHeld(Key key);
   // While a text field has the keyboard, keys do not reach the game:

@@ -71,6 +71,7 @@ std::string EventText(const InputEvent& e) {
     case InputEventKind::FocusLost: return "focus-lost";
     case InputEventKind::QuitRequest: return "quit";
     case InputEventKind::Text: return fmt::format("text {}", Quote(e.text));
+    case InputEventKind::Wheel: return fmt::format("wheel {} {} {}", e.wheel, e.position.x, e.position.y);
   }
   return "quit";
 }
@@ -94,6 +95,10 @@ std::optional<InputEvent> ParseEvent(std::string_view rest) {
       if (!key) return std::nullopt;
       e.key = *key;
     }
+  } else if (what == "wheel") {
+    e.kind = InputEventKind::Wheel;
+    if (!Number(Word(rest), e.wheel) || !Number(Word(rest), e.position.x) || !Number(Word(rest), e.position.y))
+      return std::nullopt;
   } else if (what == "focus-gained") {
     e.kind = InputEventKind::FocusGained;
   } else if (what == "focus-lost") {

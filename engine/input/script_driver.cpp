@@ -143,6 +143,16 @@ Script ParseScript(std::string_view text) {
         fail("drag is: drag FINGER X,Y X,Y TICKS");
         continue;
       }
+    } else if (verb == "wheel") {
+      c.kind = ScriptCommand::Kind::Wheel;
+      if (w.size() != 3 || !ParseFloat(w[2], c.notches)) {
+        fail("wheel is: wheel PATH|X,Y NOTCHES");
+        continue;
+      }
+      if (LooksLikePoint(w[1]))
+        ParsePoint(w[1], c.at);
+      else
+        c.path = w[1];
     } else if (verb == "key") {
       c.kind = ScriptCommand::Kind::Key;
       const auto key = w.size() == 2 ? KeyFromName(w[1]) : std::nullopt;
@@ -245,6 +255,15 @@ ScriptDriver& ScriptDriver::Drag(int finger, Vec2 from, Vec2 to, int ticks) {
   c.at = from;
   c.to = to;
   c.ticks = ticks;
+  Add(std::move(c));
+  return *this;
+}
+
+ScriptDriver& ScriptDriver::Wheel(Vec2 screen, float notches) {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Wheel;
+  c.at = screen;
+  c.notches = notches;
   Add(std::move(c));
   return *this;
 }
@@ -353,7 +372,8 @@ bool ScriptDriver::Begin(const ScriptCommand& c) {
   const std::string where = c.line > 0 ? fmt::format("input script line {}", c.line) : std::string("input script");
   switch (c.kind) {
     case ScriptCommand::Kind::Tap:
-    case ScriptCommand::Kind::Press: {
+    case ScriptCommand::Kind::Press:
+    case ScriptCommand::Kind::Wheel: {
       point_ = c.at;
       if (!c.path.empty()) {
         Node* node = FindNode(c.path);
@@ -367,6 +387,15 @@ bool ScriptDriver::Begin(const ScriptCommand& c) {
         point_ = ScreenPointOf(*node);
       }
       total_ = c.kind == ScriptCommand::Kind::Tap ? 2 : 1;
+      if (c.kind == ScriptCommand::Kind::Wheel) {
+        // The pointer moves there first (a mouse is over what it scrolls).
+        InputEvent e;
+        e.kind = InputEventKind::Wheel;
+        e.position = point_;
+        e.wheel = c.notches;
+        Input::Queue(e);
+        return false;
+      }
       return true;
     }
     case ScriptCommand::Kind::Release: total_ = 1; return true;

@@ -12,6 +12,7 @@
 //   press PATH|X,Y [FINGER]      put a finger down and keep it there
 //   release [FINGER]             lift it where it is
 //   drag FINGER X,Y X,Y TICKS    down at the first point, move to the second over TICKS ticks, up
+//   wheel PATH|X,Y NOTCHES       turn the mouse wheel over a node or point (positive: away from the player)
 //   key back                     press and release a key: back, fullscreen, debug, space, enter
 //   wait 30                      30 ticks
 //   wait 1.5s                    1.5 s of ticks (rounded up)
@@ -35,7 +36,7 @@
 namespace engine::input {
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Release, Drag, Key, WaitTicks, WaitSeconds, Screenshot, Quit };
+  enum class Kind { Tap, Press, Release, Drag, Wheel, Key, WaitTicks, WaitSeconds, Screenshot, Quit };
   Kind kind = Kind::WaitTicks;
   int line = 0;          // in the script text; 0 for commands made in code
   std::string path;      // Tap, Press: the node; empty when `at` is given
@@ -44,6 +45,7 @@ struct ScriptCommand {
   int finger = 0;
   int ticks = 0;         // Drag, WaitTicks
   float seconds = 0;     // WaitSeconds
+  float notches = 0;     // Wheel
   Key key = Key::Other;  // Key
   std::string file;      // Screenshot
 };
@@ -76,6 +78,7 @@ class ScriptDriver final : public TickSystem {
   ScriptDriver& PressAt(Vec2 screen, int finger = 0);
   ScriptDriver& Release(int finger = 0);
   ScriptDriver& Drag(int finger, Vec2 from, Vec2 to, int ticks);
+  ScriptDriver& Wheel(Vec2 screen, float notches);
   ScriptDriver& PressKey(Key key);
   ScriptDriver& Wait(int ticks);
   ScriptDriver& WaitSeconds(float seconds);

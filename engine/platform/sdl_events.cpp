@@ -116,10 +116,20 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map
       break;
     }
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      // Followed while up too: the wheel scrolls what is under the pointer.
       mouse_position_ = map.FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      if (!mouse_down_) break;
       out.push_back({InputEventKind::FingerMove, 0, mouse_position_, Key::Other});
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+      const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      InputEvent wheel{InputEventKind::Wheel, 0, mouse_position_, Key::Other};
+      wheel.wheel = notches;
+      out.push_back(wheel);
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

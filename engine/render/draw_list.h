@@ -63,10 +63,27 @@ struct CircleItem {
   Color color{};
 };
 
+// An axis-aligned rectangle in design pixels (origin at the screen centre, y up).
+struct ClipRect {
+  Vec2 min{};
+  Vec2 max{};
+  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  ClipRect Intersect(const ClipRect& o) const {
+    ClipRect r{{min.x > o.min.x ? min.x : o.min.x, min.y > o.min.y ? min.y : o.min.y},
+               {max.x < o.max.x ? max.x : o.max.x, max.y < o.max.y ? max.y : o.max.y}};
+    if (r.max.x < r.min.x) r.max.x = r.min.x;
+    if (r.max.y < r.min.y) r.max.y = r.min.y;
+    return r;
+  }
+};
+
 struct DrawItem {
   enum class Kind : std::uint8_t { Sprite, Text, Rect, Circle } kind = Kind::Rect;
   int depth = 0;
   std::uint32_t order = 0;  // scene order, filled by the renderer
+  // Nothing of the item outside `clip` is drawn (a scrolled list's frame).
+  bool clipped = false;
+  ClipRect clip;
   SpriteItem sprite;
   TextItem text;
   RectItem rect;
@@ -82,6 +99,17 @@ class DrawList {
 
  private:
   std::vector<DrawItem> items_;
+};
+
+// A component that cuts what its node's subtree shows to a rectangle (a
+// scroll view's frame) implements this as a second base. The renderer clips
+// every item below the node to it, and the UI event system hands no touch
+// outside it to a button below the node. Nested areas intersect.
+class ClipArea {
+ public:
+  virtual ~ClipArea() = default;
+  // False: no clipping right now.
+  virtual bool ClipRectDesign(ClipRect& out) const = 0;
 };
 
 // A component that shows something implements this as a second base.

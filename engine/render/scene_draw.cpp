@@ -5,17 +5,34 @@
 namespace engine::render {
 namespace {
 
-void Visit(const Node& node, DrawList& out, std::uint32_t& order) {
+void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect* clip) {
   if (!node.active_self() || node.destroy_queued()) return;
+  // A clip area on this node cuts this node's items and everything below it.
+  ClipRect own;
+  for (const auto& component : node.components()) {
+    if (!component->enabled()) continue;
+    const auto* area = dynamic_cast<const ClipArea*>(component.get());
+    ClipRect rect;
+    if (area == nullptr || !area->ClipRectDesign(rect)) continue;
+    own = clip ? clip->Intersect(rect) : rect;
+    clip = &own;
+  }
   for (const auto& component : node.components()) {
     if (!component->enabled()) continue;
     const auto* drawable = dynamic_cast<const Drawable*>(component.get());
     if (drawable == nullptr) continue;
     const std::size_t first = out.items().size();
     drawable->CollectDraw(out);
-    for (std::size_t i = first; i < out.items().size(); ++i) out.items()[i].order = order++;
+    for (std::size_t i = first; i < out.items().size(); ++i) {
+      DrawItem& item = out.items()[i];
+      item.order = order++;
+      if (clip) {
+        item.clip = item.clipped ? item.clip.Intersect(*clip) : *clip;
+        item.clipped = true;
+      }
+    }
   }
-  for (const auto& child : node.children()) Visit(*child, out, order);
+  for (const auto& child : node.children()) Visit(*child, out, order, clip);
 }
 
 }  // namespace
@@ -23,7 +40,7 @@ void Visit(const Node& node, DrawList& out, std::uint32_t& order) {
 void CollectSceneDraws(const Scene& scene, DrawList& out) {
   out.Clear();
   std::uint32_t order = 0;
-  Visit(scene.root(), out, order);
+  Visit(scene.root(), out, order, nullptr);
   SortDrawList(out);
 }
 

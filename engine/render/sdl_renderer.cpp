@@ -227,8 +227,48 @@ struct SdlRenderer::Impl {
     }
   }
 
+  // The rectangle items are cut to now: the letterbox's content, or a
+  // clipped item's rectangle inside it.
+  SDL_Rect clip_now{};
+
+  SDL_Rect OutputClip(const ClipRect& c) const {
+    const Vec2 a = vp.DesignToOutput({c.min.x, c.max.y});
+    const Vec2 b = vp.DesignToOutput({c.max.x, c.min.y});
+    const int x0 = std::max(content.x, static_cast<int>(std::floor(a.x + 0.5F)));
+    const int y0 = std::max(content.y, static_cast<int>(std::floor(a.y + 0.5F)));
+    const int x1 = std::min(content.x + content.w, static_cast<int>(std::floor(b.x + 0.5F)));
+    const int y1 = std::min(content.y + content.h, static_cast<int>(std::floor(b.y + 0.5F)));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+
+  static bool OutsideClip(const DrawItem& item) {
+    Vec2 c{}, size{};
+    if (item.kind == DrawItem::Kind::Sprite && item.sprite.rotation == 0) {
+      c = item.sprite.center;
+      size = item.sprite.size;
+    } else if (item.kind == DrawItem::Kind::Rect) {
+      c = item.rect.center;
+      size = item.rect.size;
+    } else {
+      return false;  // texts and circles: not worth the sums
+    }
+    if (size.x <= 0 || size.y <= 0) return false;  // drawn at the sprite's own size
+    return c.x + size.x * 0.5F < item.clip.min.x || c.x - size.x * 0.5F > item.clip.max.x ||
+           c.y + size.y * 0.5F < item.clip.min.y || c.y - size.y * 0.5F > item.clip.max.y;
+  }
+
   void DrawItems(const DrawList& list) {
+    clip_now = content;
     for (const DrawItem& item : list.items()) {
+      const SDL_Rect want = item.clipped ? OutputClip(item.clip) : content;
+      if (want.x != clip_now.x || want.y != clip_now.y || want.w != clip_now.w || want.h != clip_now.h) {
+        clip_now = want;
+        SDL_RenderSetClipRect(r, &clip_now);
+      }
+      // SDL reads an empty clip rectangle as no clipping at all.
+      if (clip_now.w <= 0 || clip_now.h <= 0) continue;
+      // A list's rows scrolled out of view cost nothing.
+      if (item.clipped && OutsideClip(item)) continue;
       ++stats.items_last_frame;
       switch (item.kind) {
         case DrawItem::Kind::Rect: DrawRect(item.rect); break;
@@ -236,6 +276,10 @@ struct SdlRenderer::Impl {
         case DrawItem::Kind::Sprite: DrawSprite(item.sprite); break;
         case DrawItem::Kind::Text: DrawText(item.text); break;
       }
+    }
+    if (clip_now.x != content.x || clip_now.y != content.y || clip_now.w != content.w || clip_now.h != content.h) {
+      clip_now = content;
+      SDL_RenderSetClipRect(r, &content);
     }
   }
 
@@ -381,7 +425,7 @@ struct SdlRenderer::Impl {
                             std::max(dst.y + dst.h, static_cast<float>(vp.output_height)) - std::min(dst.y, 0.0F)};
         SDL_RenderSetClipRect(r, nullptr);
         DrawNineSlice(*tex, all, 1.0F);
-        SDL_RenderSetClipRect(r, &content);
+        SDL_RenderSetClipRect(r, &clip_now);
       } else {
         DrawToEdges(*tex, dst);
       }
@@ -453,10 +497,11 @@ struct SdlRenderer::Impl {
     int dy[4] = {px(dst.y), px(dst.y + t), px(dst.y + dst.h - bt), px(dst.y + dst.h)};
     dx[2] = std::max(dx[2], dx[1]);
     dy[2] = std::max(dy[2], dy[1]);
-    SDL_Rect clip = content;
+    SDL_Rect clip = clip_now;
     if (fill < 1.0F) {
       const int right = static_cast<int>(std::lround(dst.x + dst.w * fill));
-      clip.w = std::max(0, std::min(content.x + content.w, right) - clip.x);
+      clip.w = std::max(0, std::min(clip_now.x + clip_now.w, right) - clip.x);
+      if (clip.w <= 0) return;
       SDL_RenderSetClipRect(r, &clip);
     }
     for (int row = 0; row < 3; ++row) {
@@ -467,7 +512,7 @@ struct SdlRenderer::Impl {
         SDL_RenderCopy(r, tex.texture, &src, &d);
       }
     }
-    if (fill < 1.0F) SDL_RenderSetClipRect(r, &content);
+    if (fill < 1.0F) SDL_RenderSetClipRect(r, &clip_now);
   }
 
   void DrawPlaceholder(const SDL_FRect& dst, const std::string& name) {

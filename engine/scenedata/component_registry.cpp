@@ -12,6 +12,7 @@
 #include "engine/ui/key_tap.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
@@ -75,6 +76,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
   r.Add<ui::Grid>();
   r.Add<ui::Button>();
   r.Add<ui::Slider>();
+  r.Add<ui::ScrollView>();
   r.Add<ui::ButtonSound>();
   r.Add<ui::KeyTap>();
   r.Add<ui::UIRoot>();

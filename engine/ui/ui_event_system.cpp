@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_units.h"
 
 namespace engine::ui {
@@ -15,6 +16,12 @@ struct Best {
 
 void Search(const Node& node, Vec3 world, Best& best) {
   if (!node.active_self() || node.destroy_queued()) return;
+  // What a clip area cuts away cannot be touched either.
+  for (const auto& c : node.components()) {
+    const auto* area = dynamic_cast<const render::ClipArea*>(c.get());
+    render::ClipRect rect;
+    if (area != nullptr && c->enabled() && area->ClipRectDesign(rect) && !rect.Contains(WorldToDesign(world))) return;
+  }
   for (const auto& c : node.components()) {
     auto* button = dynamic_cast<Button*>(c.get());
     if (button == nullptr || !button->isEnabled || !button->IsActiveAndEnabled()) continue;
@@ -27,6 +34,17 @@ void Search(const Node& node, Vec3 world, Best& best) {
 }
 
 bool Live(const Button* b) { return b != nullptr && b->IsActiveAndEnabled(); }
+
+// The nearest scroll view above `node` (not on it) that can take a finger.
+ScrollView* EnclosingScrollView(const Node& node) {
+  for (const Node* n = node.parent(); n != nullptr; n = n->parent()) {
+    auto* view = n->GetComponent<ScrollView>();
+    if (view == nullptr || !view->IsActiveAndEnabled()) continue;
+    auto* button = n->GetComponent<Button>();
+    if (Live(button) && button->isEnabled) return view;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -50,6 +68,15 @@ void UIEventSystem::Tick(float /*delta_seconds*/) {
     return true;
   });
 
+  // The wheel goes to the list under the pointer, unless something above it is there.
+  if (const float notches = Input::WheelDelta(); notches != 0) {
+    if (Button* hit = HitTest(ScreenToWorld(Input::WheelPosition()))) {
+      ScrollView* view = hit->node().GetComponent<ScrollView>();
+      if (view == nullptr || !view->IsActiveAndEnabled()) view = EnclosingScrollView(hit->node());
+      if (view != nullptr) view->OnWheel(notches);
+    }
+  }
+
   for (const Touch& touch : touches) {
     const Vec3 world = ScreenToWorld(touch.position);
     switch (touch.phase) {
@@ -61,12 +88,32 @@ void UIEventSystem::Tick(float /*delta_seconds*/) {
         // A finger that began on nothing is remembered too, so that lifting
         // it over a button later is no click.
         captured_[touch.finger] = hit;
+        starts_[touch.finger] = world;
         if (hit != nullptr) hit->NotifyPress(world, touch.finger);
         break;
       }
-      case TouchPhase::Moved:
-        if (Button* held = Captured(touch.finger); Live(held)) held->NotifyDrag(world);
+      case TouchPhase::Moved: {
+        Button* held = Captured(touch.finger);
+        if (!Live(held)) break;
+        // A finger that began on a button inside a list and then moves along
+        // the list scrolls it: the button forgets the press (no click) and
+        // the scroll view takes the finger from where it went down.
+        if (ScrollView* view = EnclosingScrollView(held->node())) {
+          const Vec3 start = starts_.count(touch.finger) ? starts_[touch.finger] : world;
+          if (view->WantsDrag(start, world)) {
+            Button* list = view->node().GetComponent<Button>();
+            held->NotifyRelease(world, false);
+            captured_[touch.finger] = list;
+            if (Live(list)) {
+              list->NotifyPress(start, touch.finger);
+              list->NotifyDrag(world);
+            }
+            break;
+          }
+        }
+        held->NotifyDrag(world);
         break;
+      }
       case TouchPhase::Stationary: break;
       case TouchPhase::Ended: {
         auto it = captured_.find(touch.finger);

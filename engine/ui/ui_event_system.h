@@ -7,7 +7,9 @@
 // last). That button keeps the finger: moves go to it as drags, and the
 // finger's end is its release, and a click when the finger ends over the same
 // button. A finger that goes down and up within one tick is a press, release
-// and click at once.
+// and click at once. A finger held by a button inside a scroll view that moves
+// along the list is handed to the scroll view (scroll_view.h); no touch
+// reaches a button where a clip area above it cuts it away.
 #include <map>
 
 #include "engine/core/engine.h"
@@ -32,6 +34,8 @@ class UIEventSystem final : public TickSystem {
   Scene& scene_;
   // Every finger down, with the button it began on (a null Ref for none).
   std::map<int, Ref<Button>> captured_;
+  // Where each finger down went down, in world units.
+  std::map<int, Vec3> starts_;
   Ref<Button> last_pressed_;
 };
 

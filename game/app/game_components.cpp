@@ -16,6 +16,7 @@
 #include "game/screens/coin/ui_offline.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/common/ui_common.h"
+#include "game/screens/menus/menu_components.h"
 #include "game/screens/visual/visual_components.h"
 #include "game/services/ad_manager.h"
 #include "game/services/ad_stand_in.h"
@@ -55,6 +56,7 @@ void RegisterGameComponents() {
   r.Add<ADManager>();
   r.Add<StandInVideoAd>();
   r.Add<StandInBanner>();
+  RegisterMenuComponents(r);
   // Live updates.
   r.Add<UI_UpdateStrip>();
 }

@@ -21,6 +21,10 @@
 #include "game/screens/coin/ui_offline.h"
 #include "game/screens/common/ui_common.h"
 #include "game/screens/framework/transform_util.h"
+#include "game/screens/menus/ui_dolls.h"
+#include "game/screens/menus/ui_record.h"
+#include "game/screens/menus/ui_settings.h"
+#include "game/screens/menus/ui_stage.h"
 #include "game/services/ad_manager.h"
 
 namespace game {
@@ -72,11 +76,28 @@ void UI_Main::OnStart() {
   ReloadStage();
   if (SoundManager::Inst) SoundManager::Inst->PlayBGM("bgm_002");
   CheckCollect();
+  SetMenuTexts();
+}
+
+void UI_Main::SetMenuTexts() {
   SetTextAt(&node(), "Start/Menu/Record/Label", Text(str::kMenuRecords));
   SetTextAt(&node(), "Start/Menu/Stage/Label", Text(str::kMenuStages));
   SetTextAt(&node(), "Start/Menu/Collect/Label", Text(str::kMenuCollection));
   SetTextAt(&node(), "Start/Menu/Settings/Label", Text(str::kMenuSettings));
   SetTextAt(_gStart.get(), "Start/Label", Text(str::kStartButton));
+}
+
+void UI_Main::RefreshTexts() {
+  // Every text the screen shows, in the language now chosen; the in-round
+  // captions too, which a round otherwise sets only when it opens.
+  SetMenuTexts();
+  UpdateAllPoints();
+  SetTextAt(_GamePanel.get(), "InsertPoint/Bet", Text(str::kBetButton));
+  SetTextAt(_GamePanel.get(), "Close/Label", Text(str::kCashOutButton));
+  SetTextAt(_GamePanel.get(), "Help/Label", Text(str::kHelpButton));
+  const std::int32_t rate = StopAlready && lightManager ? lightManager->GetRate() : 0;
+  SetText(_rateStr, RatePreview(passPoint * rate));
+  if (passPoint > 0 && !StopAlready) SetTextAt(_StopBt.get(), "Label", Text(str::kStopButton));
 }
 
 void UI_Main::OnDestroy() {
@@ -272,17 +293,9 @@ void UI_Main::ConfirmClose() {
 }
 
 void UI_Main::UpdatePercent() {
-  // The collection and stage screens arrive with their own panels; until then
-  // the shares are worked out here from the same record.
-  const double dolls = static_cast<double>(DataTableManager::GetAllDoll().size());
-  const double owned = GameMain::Inst ? static_cast<double>(GameMain::Inst->_dollSaves.size()) : 0.0;
-  const double stages = GameMain::Inst ? static_cast<double>(GameMain::Inst->_StageTemplates.size()) : 0.0;
-  const double unlocked = GameMain::Inst ? static_cast<double>(GameMain::Inst->_stageSaves.size()) : 0.0;
-  const auto percent = [](double part, double whole) {
-    return std::to_string(whole > 0 ? static_cast<long long>(std::lround(part / whole * 100.0)) : 0LL) + "%";
-  };
-  SetText(_collect_percent, percent(owned, dolls));
-  SetText(_stage_percent, percent(unlocked, stages));
+  const auto percent = [](float share) { return std::to_string(std::lround(share * 100.0F)) + "%"; };
+  SetText(_collect_percent, percent(UI_Dolls::ParseCollectPercent()));
+  SetText(_stage_percent, percent(UI_Stage::GetStagePercent()));
 }
 
 void UI_Main::CheckCollect() {
@@ -319,7 +332,16 @@ void UI_Main::ReloadStage() {
 
 void UI_Main::ClickMenu(engine::Node* bt) {
   if (!bt) return;
-  engine::log::Info("ClickMenu " + bt->name());
+  const std::string& name = bt->name();
+  if (name == "Record") {
+    if (UI_Record* panel = UI_Record::Inst()) panel->Show();
+  } else if (name == "Settings") {
+    if (UI_Settings* panel = UI_Settings::Inst()) panel->Show();
+  } else if (name == "Collect") {
+    if (UI_Dolls* panel = UI_Dolls::Inst()) panel->Show();
+  } else if (name == "Stage") {
+    if (UI_Stage* panel = UI_Stage::Inst()) panel->Show();
+  }
 }
 
 void UI_Main::ClickMoney() {

@@ -68,6 +68,8 @@ class UI_Main final : public engine::Component {
   void ConfirmClose();
   void UpdateAllPoints();
   void UpdatePercent();
+  // Sets every text of the screen again, in the language now chosen.
+  void RefreshTexts();
   void CheckCollect();
   void ReloadStage();
   void ClickMenu(engine::Node* bt);
@@ -86,6 +88,7 @@ class UI_Main final : public engine::Component {
 
  private:
   void EndBetInPlay();
+  void SetMenuTexts();
   void SetText(const engine::Ref<engine::Node>& label, const std::string& text);
   void SetTextAt(const engine::Node* base, std::string_view path, const std::string& text);
   std::string RatePreview(std::int32_t points) const;

@@ -143,6 +143,17 @@ inline constexpr std::uint32_t kTutorialStep4 = 10119;
 // Help button caption.
 inline constexpr std::uint32_t kHelpButton = 10123;
 
+// Settings panel captions beyond the doll shelf switch.
+// Settings: Chinese language button.
+inline constexpr std::uint32_t kLanguageChinese = 12100;
+// Settings: English language button.
+inline constexpr std::uint32_t kLanguageEnglish = 12101;
+// Settings: ticket exchange button.
+inline constexpr std::uint32_t kSettingsExchange = 12102;
+// Settings: music volume slider.
+inline constexpr std::uint32_t kSettingsMusic = 12103;
+// Settings: effects volume slider.
+inline constexpr std::uint32_t kSettingsSound = 12104;
 // Update strip (while tables are downloaded from the resource server).
 // Files arrived of files asked for: {0} and {1}.
 inline constexpr std::uint32_t kUpdatingData = 12200;
@@ -162,6 +173,7 @@ inline constexpr std::uint32_t kAllQuoted[] = {
     kBetCapReached, kConfirmCashOut, kTicketsUnit, kHitCaption, kBigWinCaption, kStartButton,
     kCashOutButton, kExchangeTitle, kExchangeCoins, kYes, kNo, kOfflineReward, kTutorialStep0,
     kTutorialStep1, kTutorialStep2, kTutorialStep3, kTutorialStep4, kHelpButton,
+    kLanguageChinese, kLanguageEnglish, kSettingsExchange, kSettingsMusic, kSettingsSound,
     kUpdatingData, kCheckingForUpdates,
 };
 

@@ -17,6 +17,7 @@ struct DollEntry {
 
 void AddMachineSprites(SpriteSet& set);  // ball, pin, lamps, plunger, lane, boards, multiplier lamps
 void AddUiSprites(SpriteSet& set);       // buttons, panels, menu icons, small marks
+void AddMenuSprites(SpriteSet& set);     // the menu panels' sliders
 void AddIconSprites(SpriteSet& set);     // coin, ticket, bonus targets, stage icons
 void AddDollSprites(SpriteSet& set, const std::vector<DollEntry>& dolls);
 void AddTutorialSprites(SpriteSet& set);  // needs the three families above

@@ -26,6 +26,7 @@ SpriteSet MakeAllSprites(const std::vector<DollEntry>& dolls, std::vector<std::s
   SpriteSet set;
   AddMachineSprites(set);
   AddUiSprites(set);
+  AddMenuSprites(set);
   AddIconSprites(set);
   std::vector<DollEntry> usable;
   for (const DollEntry& d : dolls) {

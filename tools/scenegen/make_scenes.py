@@ -19,6 +19,7 @@ import os
 import random
 
 import coin_loop_scenes
+import menu_panels
 import update_strip
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -634,9 +635,10 @@ def write(path, data):
 
 
 def main():
-    write("scenes/main.json", coin_loop_scenes.extend_main_scene(main_scene()))
+    write("scenes/main.json", menu_panels.add_overlay_windows(coin_loop_scenes.extend_main_scene(main_scene())))
     for n in STAGES:
         write(f"Stage/{n}.json", stage(n))
+    menu_panels.write_panels(write, list(STAGES))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "game/screens/coin/check_coin.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/framework/transform_util.h"
+#include "game/screens/menus/batch_sell.h"
 #include "game/services/common_function.h"
 
 namespace game {
@@ -28,6 +29,8 @@ void UI_Common::OnCreate() {
   if (engine::Node* coin = node().Find("CheckCoin")) {
     if (auto* check = coin->GetComponent<CheckCoin>()) check->Wake();
   }
+  // The exchange window is a child of the overlay: it registers itself and hides.
+  if (auto* exchange = TransformUtil::FindChildComponent<BatchSell>(&node(), "ChangeWindow")) exchange->Wake();
 }
 
 void UI_Common::OnDestroy() {

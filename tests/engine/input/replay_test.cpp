@@ -28,6 +28,7 @@ TEST(Replay, WhatIsWrittenReadsBackTheSame) {
               {9, {InputEventKind::FocusLost, 0, {}, Key::Other}},
               {10, {InputEventKind::FocusGained, 0, {}, Key::Other}},
               {11, {InputEventKind::Text, 0, {}, Key::Other, false, "a \"b\" 中\n"}},
+              {11, {InputEventKind::Wheel, 0, {200.5F, 640}, Key::Other, false, "", -2.5F}},
               {12, {InputEventKind::QuitRequest, 0, {}, Key::Other}}};
   r.end_tick = 13;
   r.final = {{"PlayerSaveJ", "{}"}};
@@ -49,6 +50,7 @@ TEST(Replay, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(a.position.y, b.position.y) << i;
     EXPECT_EQ(a.key, b.key) << i;
     EXPECT_EQ(a.text, b.text) << i;
+    EXPECT_EQ(a.wheel, b.wheel) << i;
   }
   // Windows line ends read the same.
   std::string crlf;

@@ -93,6 +93,28 @@ TEST(SdlEvents, MouseDragIsFingerZeroInScreenCoordinatesThroughTheLetterbox) {
   EXPECT_NEAR(edge[0].position.x, 0, 1);
 }
 
+TEST(SdlEvents, TheWheelTurnsWhereThePointerIsAndAFlippedWheelTheSameWay) {
+  SdlEventTranslator t;
+  const auto wheel = [](int y, bool flipped, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.which = which;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+  };
+  // The pointer moved without a button: no finger, but the wheel knows where it is.
+  const auto out = Translate(t, {Mouse(SDL_MOUSEMOTION, 250, 250), wheel(-2, false), wheel(2, true), wheel(0, false),
+                                 wheel(1, false, SDL_TOUCH_MOUSEID)});
+  ASSERT_EQ(out.size(), 2U) << "no finger for the move; nothing for a zero or a touch pad's synthetic wheel";
+  for (const auto& e : out) {
+    EXPECT_EQ(e.kind, InputEventKind::Wheel);
+    EXPECT_EQ(e.wheel, -2) << "towards the player, whichever way the device counts";
+    EXPECT_NEAR(e.position.x, 360, 1);
+    EXPECT_NEAR(e.position.y, 640, 1);
+  }
+}
+
 TEST(SdlEvents, TouchFingersGetSmallIdsAndTheSyntheticMouseIsIgnored) {
   SdlEventTranslator t;
   const auto out = Translate(t, {Finger(SDL_FINGERDOWN, 900, 0.5F, 0.5F), Mouse(SDL_MOUSEBUTTONDOWN, 250, 250, SDL_TOUCH_MOUSEID),

@@ -69,6 +69,19 @@ TEST(InputScript, ErrorsCarryTheirLineNumbers) {
   EXPECT_EQ(script.commands[0].line, 8);
 }
 
+TEST(InputScript, ReadsTheWheelOverAPointOrANode) {
+  const auto script = ParseScript("wheel 360,640 -3\nwheel UI_Dolls/Scroll 2.5\nwheel 360,640\nwheel A B\n");
+  ASSERT_EQ(script.commands.size(), 2U);
+  EXPECT_EQ(script.commands[0].kind, ScriptCommand::Kind::Wheel);
+  EXPECT_EQ(script.commands[0].at, (engine::Vec2{360, 640}));
+  EXPECT_EQ(script.commands[0].notches, -3);
+  EXPECT_EQ(script.commands[1].path, "UI_Dolls/Scroll");
+  EXPECT_EQ(script.commands[1].notches, 2.5F);
+  ASSERT_EQ(script.errors.size(), 2U);
+  EXPECT_EQ(script.errors[0].line, 3);
+  EXPECT_EQ(script.errors[1].line, 4);
+}
+
 class Driver : public ui_test::UiFixture {
  protected:
   Driver() { engine.AddSystem(engine::Phase::EndOfFrame, &driver); }

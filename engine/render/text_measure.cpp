@@ -1,0 +1,57 @@
+#include "engine/render/text_measure.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/render/font_lookup.h"
+#include "engine/render/text_layout.h"
+
+namespace engine::render {
+namespace {
+
+class FontMeasurer final : public TextMeasurer {
+ public:
+  explicit FontMeasurer(TTF_Font* font) : font_(font) {}
+  float Width(std::string_view utf8) override {
+    if (utf8.empty()) return 0;
+    int w = 0, h = 0;
+    const std::string text(utf8);
+    return TTF_SizeUTF8(font_, text.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0F;
+  }
+  float LineHeight() override { return static_cast<float>(TTF_FontLineSkip(font_)); }
+
+ private:
+  TTF_Font* font_;
+};
+
+// Fonts by pixel size, opened on first use and kept for the run.
+TTF_Font* FontOf(int px) {
+  static std::map<int, TTF_Font*> fonts;
+  static bool started = false;
+  if (!started) {
+    started = true;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
+  }
+  if (auto it = fonts.find(px); it != fonts.end()) return it->second;
+  const auto face = GameFont();
+  TTF_Font* font = face ? TTF_OpenFontIndex(face->file.string().c_str(), px, face->index) : nullptr;
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  fonts[px] = font;
+  return font;
+}
+
+}  // namespace
+
+std::optional<TextExtent> MeasureText(const TextItem& item) {
+  const int px = std::max(1, static_cast<int>(std::lround(item.font_size)));
+  TTF_Font* font = FontOf(px);
+  if (!font) return std::nullopt;
+  FontMeasurer measurer(font);
+  const TextLayout layout = LayoutText(item.pieces, item.box.x > 0 ? item.box.x : 0, measurer);
+  return TextExtent{{layout.width, layout.height()}, static_cast<int>(layout.lines.size())};
+}
+
+}  // namespace engine::render
