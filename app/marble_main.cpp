@@ -35,6 +35,7 @@
 #include "engine/time/local_clock.h"
 #include "engine/time/time.h"
 #include "game/app/autoplay.h"
+#include "game/app/autoplay_jobs.h"
 #include "game/app/game_settings.h"
 #include "game/app/game_setup.h"
 #include "game/services/debug_overlays.h"
@@ -49,6 +50,7 @@ struct WindowSize {
 struct Options {
   bool verbose = false;
   std::int64_t autoplay = 0;       // bets for the self-playing bot; 0 = a player plays
+  int jobs = 1;                    // independent self-play games at once, one process each
   std::optional<std::int32_t> stage;
   bool headless = false;
   int frames = -1;  // run until the window closes
@@ -203,7 +205,7 @@ class Screenshots {
       sdl_ = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Offscreen, &error);
     }
     if ((!sdl_ && !headless_window_) ||
-        !engine::render::RenderScreenshot(engine_.scene(), &overlay_, size_.width, size_.height, file, &error)) {
+        !renderer_.Take(engine_.scene(), &overlay_, size_.width, size_.height, file, &error)) {
       engine::log::Error(fmt::format("screenshot not written: {}", error));
       std::fprintf(stderr, "marble: screenshot not written: %s\n", error.c_str());
       ++failures_;
@@ -217,7 +219,15 @@ class Screenshots {
   }
   // In a windowed run SDL is already up.
   void UseWindowSession() { headless_window_ = true; }
-  int failures() const { return failures_; }
+  // Waits for the files still being written (each is written on a thread).
+  int failures() {
+    for (const auto& f : renderer_.Finish()) {
+      engine::log::Error(fmt::format("screenshot not written: {}", f.error));
+      std::fprintf(stderr, "marble: screenshot not written: %s\n", f.error.c_str());
+      ++failures_;
+    }
+    return failures_;
+  }
 
  private:
   engine::Engine& engine_;
@@ -225,6 +235,7 @@ class Screenshots {
   std::chrono::steady_clock::time_point started_;
   WindowSize size_{engine::render::kDesignWidth, engine::render::kDesignHeight};
   std::unique_ptr<engine::platform::SdlSession> sdl_;
+  engine::render::ScreenshotRenderer renderer_;  // after sdl_: it goes before SDL does
   bool headless_window_ = false;
   int failures_ = 0;
 };
@@ -295,16 +306,25 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script,
                  "Drive the input from a script file; the run ends when the script does (then --screenshot)");
   cli.add_option("--sprite-dir", options.sprite_dir,
-                 "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then <build>/generated)");
-  cli.add_option("--autoplay", options.autoplay,
-                 "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")
-      ->check(CLI::PositiveNumber)
-      ->needs(headless);
+                 "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then generated_assets in "
+                 "../share/marble-machine from the program)");
+  auto* autoplay =
+      cli.add_option("--autoplay", options.autoplay,
+                     "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")
+          ->check(CLI::PositiveNumber)
+          ->needs(headless);
+  auto* jobs_flag =
+      cli.add_option("--jobs", options.jobs,
+                     "With --autoplay: J independent games at once, one process each, seeds S, S+1, ... (S from "
+                     "--seed, default 1), each in the folder job-K of the data folder; one merged summary")
+          ->check(CLI::Range(1, 256))
+          ->needs(autoplay);
   cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
   cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   cli.add_option("--record", options.record,
-                 "Write the run's replay (seed, starting record, input, final record) to FILE");
+                 "Write the run's replay (seed, starting record, input, final record) to FILE")
+      ->excludes(jobs_flag);  // every game would write the same file
   auto* replay_flag =
       cli.add_option("--replay", options.replay,
                      "Play a replay written by --record, headless or in the window, on a store of its own");
@@ -326,6 +346,25 @@ int main(int argc, char** argv) {
             "VALUE"));
   }
   CLI11_PARSE(cli, argc, argv);
+
+  // Several self-play games: this process only starts them and adds up
+  // their reports; each child goes on below as a game of its own.
+  std::optional<game::AutoplayJob> job;
+  if (options.jobs > 1) {
+    const std::filesystem::path base =
+        options.data_dir.empty() ? engine::storage::DefaultDataFolder() : std::filesystem::path(options.data_dir);
+    game::AutoplayJobsResult jobs;
+    job = game::ForkAutoplayJobs(options.jobs, options.seed.value_or(1), options.autoplay, jobs);
+    if (!job) {
+      if (!jobs.error.empty()) std::fprintf(stderr, "marble: %s\n", jobs.error.c_str());
+      std::printf("%s\n", jobs.Summary().c_str());
+      return jobs.exit_code;
+    }
+    options.seed = job->seed;
+    options.autoplay = job->bets;
+    options.data_dir = (base / fmt::format("job-{}", job->index + 1)).string();
+    if (job->index > 0) options.screenshot.clear();  // one picture, from the first game
+  }
 
   std::optional<engine::input::Replay> replay;
   if (!options.replay.empty()) {
@@ -463,7 +502,11 @@ int main(int argc, char** argv) {
       play.stage = options.stage;
       play.seed = options.seed.value_or(1);
       const game::AutoplayReport report = game::RunAutoplay(engine, play);
-      std::printf("%s\n", report.Summary().c_str());
+      if (job) {
+        if (!game::SendAutoplayReport(*job, report)) code = 1;
+      } else {
+        std::printf("%s\n", report.Summary().c_str());
+      }
       engine::log::Info(report.Summary());
       if (!options.record.empty() && (report.coins_refilled > 0 || report.stuck_balls > 0)) {
         // Those are the bot's own hand on the record, not input: a replay cannot repeat them.
@@ -471,9 +514,11 @@ int main(int argc, char** argv) {
                              "will not end with the same record");
       }
       if (!options.screenshot.empty()) shots.Take(options.screenshot);
+      if (shots.failures() > 0) code = kExitScreenshotFailed;
     } else if (player && options.headless) {
       while (!player->done() && !engine.quit_requested()) TickCounted(engine);
-      if (!options.screenshot.empty() && !shots.Take(options.screenshot)) code = kExitScreenshotFailed;
+      if (!options.screenshot.empty()) shots.Take(options.screenshot);
+      if (shots.failures() > 0) code = kExitScreenshotFailed;
     } else if (options.headless) {
       code = RunHeadless(engine, options, script.get(), shots);
     } else {

@@ -15,6 +15,12 @@
 //
 // The argument is the stage. The ratio of the first (or second) to the third
 // at the same stage is what the engine and the game cost over the physics.
+//
+//   BM_BareBox2DRestingBallAwake   bare Box2D stepping the main board (stage
+//                                  1) with the ball resting on the shoot point
+//                                  and kept awake: the peer of
+//                                  BM_TickMainSceneAtRest (bench_scene.cpp),
+//                                  whose ball may sleep there
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -184,6 +190,12 @@ class BareBoard : public b2ContactListener {
     ball_->SetLinearVelocity({0, ep::ToPhysics(kLaunchSpeed)});
     ball_->SetAngularVelocity(0);
   }
+  // The ball put on the shoot point at rest (it may not sleep: allowSleep is off).
+  void Rest() {
+    ball_->SetTransform(shoot_, 0);
+    ball_->SetLinearVelocity({0, 0});
+    ball_->SetAngularVelocity(0);
+  }
 
   // One tick: eight steps, then the contacts that began, as the game handles them.
   void Tick() {
@@ -318,5 +330,24 @@ void BM_MachineBareBox2D(benchmark::State& state) {
   state.counters["kicks_per_tick"] = static_cast<double>(board->kicks()) / std::max(1, tick);
 }
 BENCHMARK(BM_MachineBareBox2D)->Arg(1)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_BareBox2DRestingBallAwake(benchmark::State& state) {
+  BenchStore store;
+  std::unique_ptr<BareBoard> board;
+  {
+    Machine m(1);
+    if (!m.ok()) {
+      state.SkipWithError("the main scene did not start");
+      return;
+    }
+    board = std::make_unique<BareBoard>(m);
+  }
+  engine::random::ClearSeed();
+  board->Rest();
+  for (int t = 0; t < 120; ++t) board->Tick();  // settled in the floor's V, as the game's ball after start-up
+  for (auto _ : state) board->Tick();
+  benchmark::DoNotOptimize(board->ball_position());
+}
+BENCHMARK(BM_BareBox2DRestingBallAwake)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

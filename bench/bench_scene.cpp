@@ -85,6 +85,7 @@ void BM_TickMainSceneAtRest(benchmark::State& state) {
     e.RunTicks(120);  // two seconds: start-up done, nothing moving but the idle loops
     for (auto _ : state) e.Tick();
     state.counters["components"] = static_cast<double>(e.scene().ComponentCount());
+    state.counters["per_frame"] = static_cast<double>(e.scene().PerFrameCount());
   }
 }
 BENCHMARK(BM_TickMainSceneAtRest)->Unit(benchmark::kMicrosecond);

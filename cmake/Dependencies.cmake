@@ -40,6 +40,8 @@ pkg_check_modules(SDL2_IMAGE QUIET IMPORTED_TARGET SDL2_image)
 marble_require(SDL2_IMAGE_FOUND libsdl2-image-dev)
 pkg_check_modules(SDL2_MIXER QUIET IMPORTED_TARGET SDL2_mixer)
 marble_require(SDL2_MIXER_FOUND libsdl2-mixer-dev)
+find_package(PNG QUIET)
+marble_require(PNG_FOUND libpng-dev)
 find_package(Threads REQUIRED)
 
 if(MARBLE_BUILD_TESTS)

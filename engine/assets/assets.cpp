@@ -13,15 +13,15 @@
 #include "engine/log/log.h"
 #include "engine/storage/relative_name.h"
 
-#ifndef MARBLE_ASSET_DIR
-#error "MARBLE_ASSET_DIR must name the built-in asset folder"
+#ifndef MARBLE_DATA_FROM_BIN
+#define MARBLE_DATA_FROM_BIN "../share/marble-machine"
 #endif
 
 namespace engine::assets {
 namespace {
 
 struct AssetState {
-  std::optional<std::filesystem::path> root;  // resolved on first use
+  std::optional<std::filesystem::path> root;       // resolved on first use
   std::optional<std::filesystem::path> generated;  // the art generator's output, searched second
   std::unordered_map<std::string, std::string> texts;  // by file path
   std::set<std::string> warned_roots;
@@ -36,24 +36,17 @@ const std::filesystem::path& Root() {
   AssetState& state = State();
   if (!state.root) {
     const char* from_env = std::getenv("MARBLE_ASSET_DIR");
-    state.root = (from_env && from_env[0] != '\0') ? std::filesystem::path(from_env)
-                                                    : std::filesystem::path(MARBLE_ASSET_DIR);
+    state.root = (from_env && from_env[0] != '\0') ? std::filesystem::path(from_env) : ProgramDataFolder() / "assets";
   }
   return *state.root;
 }
 
-// The build paints sprites and synthesises sounds into its own folder; an
-// installed program gets them through MARBLE_GENERATED_ASSET_DIR.
 const std::filesystem::path& GeneratedRoot() {
   AssetState& state = State();
   if (!state.generated) {
     const char* from_env = std::getenv("MARBLE_GENERATED_ASSET_DIR");
-#ifdef MARBLE_GENERATED_ASSET_DIR
-    const char* built = MARBLE_GENERATED_ASSET_DIR;
-#else
-    const char* built = "";
-#endif
-    state.generated = (from_env && from_env[0] != '\0') ? std::filesystem::path(from_env) : std::filesystem::path(built);
+    state.generated = (from_env && from_env[0] != '\0') ? std::filesystem::path(from_env)
+                                                        : ProgramDataFolder() / "generated_assets";
   }
   return *state.generated;
 }
@@ -74,7 +67,7 @@ std::optional<std::filesystem::path> Find(std::string_view path, std::initialize
   const std::filesystem::path& root = Root();
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec) && State().warned_roots.insert(root.string()).second) {
-    log::Warning(fmt::format("The asset folder {} does not exist; set MARBLE_ASSET_DIR to the installed assets",
+    log::Warning(fmt::format("The asset folder {} does not exist; set MARBLE_ASSET_DIR to the game's assets",
                              root.string()));
   }
   for (const std::filesystem::path* dir : {&root, &GeneratedRoot()}) {
@@ -103,6 +96,15 @@ void SetAssetRoot(std::filesystem::path root) {
 }
 
 std::filesystem::path AssetRoot() { return Root(); }
+
+std::filesystem::path GeneratedAssetRoot() { return GeneratedRoot(); }
+
+std::filesystem::path ProgramDataFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  return (exe.parent_path() / MARBLE_DATA_FROM_BIN).lexically_normal();
+}
 
 std::optional<std::string> LoadTextAsset(std::string_view path) {
   const auto file = Find(path, {".json", ".txt", ".xml"}, "LoadTextAsset");

@@ -3,8 +3,15 @@
 // for them: without an extension ("json/doll" finds json/doll.json).
 //
 // The root is, first to last: what SetAssetRoot was given; the environment
-// variable MARBLE_ASSET_DIR (so an installed program finds its assets); the
-// source tree's assets/ folder the program was built from.
+// variable MARBLE_ASSET_DIR; the program's data folder found from where the
+// program itself lies: <bin>/../share/marble-machine/assets (the relative
+// part comes from the install layout). An installed program finds its
+// assets there, and the build puts the same layout beside its programs
+// (<build>/share/marble-machine, links to the source tree's assets/ and the
+// art generator's output), so no path of the build is compiled in.
+//
+// The art generator's output (sprites, sounds) is searched second, in
+// MARBLE_GENERATED_ASSET_DIR or else generated_assets/ beside the root.
 //
 // Paths are '/'-separated and relative; a path that could reach outside the
 // root (absolute, "..", empty parts) is refused with a logged error.
@@ -22,6 +29,12 @@ namespace engine::assets {
 // default (the environment variable, then the built-in folder), read afresh.
 void SetAssetRoot(std::filesystem::path root);
 std::filesystem::path AssetRoot();
+// Where the generated art is looked for (may not exist).
+std::filesystem::path GeneratedAssetRoot();
+// The folder of the program's data: <folder of the running program>/
+// MARBLE_DATA_FROM_BIN (../share/marble-machine); empty when the program's
+// own path cannot be read.
+std::filesystem::path ProgramDataFolder();
 
 // The whole text of the asset at `path`, trying the name as given, then
 // with ".json", ".txt" and ".xml" appended. A leading UTF-8 byte order mark

@@ -50,7 +50,9 @@ struct Mat4 {
 
 inline Mat4 Mat4::TRS(Vec3 t, float rotation_z_deg, Vec3 s) {
   const float rad = rotation_z_deg * 3.14159265358979323846F / 180.0F;
-  const float c = std::cos(rad), sn = std::sin(rad);
+  // Most nodes are not rotated: skip the trigonometry (sin(+-0) is +-0, cos is 1).
+  const bool upright = rad == 0.0F;
+  const float c = upright ? 1.0F : std::cos(rad), sn = upright ? rad : std::sin(rad);
   Mat4 r;
   r.m[0][0] = c * s.x; r.m[0][1] = -sn * s.y; r.m[0][2] = 0;   r.m[0][3] = t.x;
   r.m[1][0] = sn * s.x; r.m[1][1] = c * s.y;  r.m[1][2] = 0;   r.m[1][3] = t.y;

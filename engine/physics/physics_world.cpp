@@ -451,6 +451,9 @@ void PhysicsWorld::Rehome(Collider& c) {
     c.link_.synced_scale = c.node().local_scale();
     ShapeTransform(c, group.synced_scale, transform);
     CreateFixtures(c, *group.body, transform);
+    // A sleeping body is not tested against new shapes: a wall or a trigger
+    // enabled on it must wake it.
+    WakeBodiesTouching(c.link_.fixtures);
     return;
   }
   c.link_.owner = desired;
@@ -463,6 +466,9 @@ void PhysicsWorld::Rehome(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (c.link_.world != this) return;
+  // What rested on or in a static shape that goes must move on (Box2D wakes
+  // only the bodies whose contact was touching).
+  if (c.link_.group) WakeBodiesTouching(c.link_.fixtures);
   DestroyFixtures(c);
   if (Rigidbody* owner = c.link_.owner) {
     std::erase(owner->link_.colliders, &c);

@@ -1,9 +1,13 @@
 #include "engine/render/offscreen.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <fmt/format.h>
+
+#include "engine/render/png_writer.h"
 
 namespace engine::render {
 
@@ -53,10 +57,35 @@ void OffscreenTarget::Fill(Rgba c) {
 bool OffscreenTarget::SavePng(const std::filesystem::path& file, std::string* error) const {
   // The software renderer may batch: flush what it holds into the surface first.
   SDL_RenderFlush(renderer_);
+  if (SDL_BYTEORDER == SDL_LIL_ENDIAN && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const bool ok = WritePngBgra(file, static_cast<const std::uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                                 surface_->pitch, error);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return ok;
+  }
   if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
     if (error) *error = fmt::format("cannot write {}: {}", file.string(), IMG_GetError());
     return false;
   }
+  return true;
+}
+
+}  // namespace engine::render
+
+namespace engine::render {
+
+bool OffscreenTarget::CopyBgra(std::vector<std::uint8_t>& out) const {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_RenderFlush(renderer_);
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
+  out.resize(row * static_cast<std::size_t>(surface_->h));
+  const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
+  for (int y = 0; y < surface_->h; ++y)
+    std::memcpy(out.data() + row * static_cast<std::size_t>(y), pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch,
+                row);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -32,6 +33,9 @@ class OffscreenTarget {
   void Fill(Rgba color);
   // Writes the surface as a PNG; false with `error` set when it cannot.
   bool SavePng(const std::filesystem::path& file, std::string* error) const;
+  // A copy of the picture as rows of width x 4 bytes, B, G, R, A (what
+  // WritePngBgra takes); false when the surface holds another layout.
+  bool CopyBgra(std::vector<std::uint8_t>& out) const;
 
  private:
   OffscreenTarget() = default;

@@ -1,9 +1,11 @@
 #pragma once
 // A screenshot with no display: the scene (and the debug overlay when it is
 // on) drawn by the software renderer into a surface of the given size, then
-// written as a PNG.
+// written as a PNG (fast compression: engine/render/png_writer.h).
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/scene.h"
 
@@ -13,7 +15,47 @@ class Overlay;
 
 namespace engine::render {
 
-// False with `error` set when the surface cannot be made or the file not written.
+class OffscreenTarget;
+class SdlRenderer;
+
+// One renderer for every screenshot of a run: the sprites, fonts and text
+// layouts it loads for the first picture serve all the later ones. A new
+// size makes a new surface and renderer.
+//
+// The picture is drawn at once; compressing and writing it, most of a
+// screenshot's cost, runs on a thread of its own while the game goes on
+// (the encoder sees only its copy of the pixels). Finish waits for every
+// file and names the ones that could not be written.
+class ScreenshotRenderer {
+ public:
+  struct Failure {
+    std::filesystem::path file;
+    std::string error;
+  };
+
+  ScreenshotRenderer();
+  ~ScreenshotRenderer();  // waits for the files still being written
+  ScreenshotRenderer(const ScreenshotRenderer&) = delete;
+  ScreenshotRenderer& operator=(const ScreenshotRenderer&) = delete;
+
+  // Draws the frame and starts writing it. False with `error` set when the
+  // surface cannot be made (or, written at once, the file could not be).
+  bool Take(Scene& scene, debug::Overlay* overlay, int width, int height, const std::filesystem::path& file,
+            std::string* error);
+  // Waits until every file started so far is written; the ones that could not be.
+  std::vector<Failure> Finish();
+  // How many renderers were made so far (one, unless the size changed).
+  int renderers_made() const { return renderers_made_; }
+
+ private:
+  struct Pending;
+  std::unique_ptr<OffscreenTarget> target_;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::vector<std::unique_ptr<Pending>> pending_;
+  int renderers_made_ = 0;
+};
+
+// A single screenshot with a renderer of its own.
 bool RenderScreenshot(Scene& scene, debug::Overlay* overlay, int width, int height, const std::filesystem::path& file,
                       std::string* error);
 

@@ -105,21 +105,9 @@ std::vector<std::filesystem::path> SpriteFolderCandidates() {
   std::vector<std::filesystem::path> out;
   if (auto it = Folders().find(std::string_view{}); it != Folders().end()) out.push_back(it->second);
   if (const char* env = std::getenv("MARBLE_SPRITE_DIR"); env != nullptr && *env != '\0') out.emplace_back(env);
-  // Where the asset library finds the generator's output (an installed program's setting, then the build's).
-  if (const char* env = std::getenv("MARBLE_GENERATED_ASSET_DIR"); env != nullptr && *env != '\0')
-    out.emplace_back(env);
-#ifdef MARBLE_GENERATED_ASSET_DIR
-  if (*MARBLE_GENERATED_ASSET_DIR != '\0') out.emplace_back(MARBLE_GENERATED_ASSET_DIR);
-#endif
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    // The build writes the art next to the program's folder: <build>/app/marble, <build>/generated_assets.
-    for (const char* name : {"generated_assets", "generated"}) {
-      out.push_back(exe.parent_path().parent_path() / name);
-      out.push_back(exe.parent_path() / name);
-    }
-  }
+  // Where the asset library finds the generator's output: MARBLE_GENERATED_ASSET_DIR, else
+  // generated_assets/ in the program's data folder (installed, or the build's own layout).
+  out.push_back(assets::GeneratedAssetRoot());
   out.push_back(assets::AssetRoot());
   return out;
 }

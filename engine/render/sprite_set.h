@@ -13,11 +13,9 @@
 //
 // Where the default set is found, first to last: the folder given to
 // SetSpriteFolder; the environment variable MARBLE_SPRITE_DIR; the art
-// generator's output folder (MARBLE_GENERATED_ASSET_DIR from the environment,
-// then the build's); "generated_assets" or
-// "generated", beside the program's folder ("<build>/generated_assets" for
-// "<build>/app/marble") or inside it; the asset root. The first that holds
-// "sprites.json" wins.
+// generator's output as the asset library finds it (engine/assets/assets.h:
+// MARBLE_GENERATED_ASSET_DIR, else generated_assets/ in the program's data
+// folder); the asset root. The first that holds "sprites.json" wins.
 #include <array>
 #include <filesystem>
 #include <map>

@@ -55,7 +55,10 @@ class Component : public Object {
   virtual void OnStart() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
-  virtual void OnUpdate() {}
+  // The base does nothing and says so: the scene then leaves the component
+  // out of its per-frame walk (most components have no per-frame work).
+  // An override must not call it.
+  virtual void OnUpdate() { update_is_noop_ = true; }
   virtual void OnFocus(bool /*focused*/) {}
   virtual void OnQuit() {}
   virtual void OnDestroy() {}
@@ -70,6 +73,7 @@ class Component : public Object {
   bool live_ = false;        // active and enabled, as far as the scene has processed
   bool enable_ran_ = false;  // OnEnable ran and OnDisable has not
   bool destroy_queued_ = false;
+  bool update_is_noop_ = false;  // OnUpdate is the base's: nothing to call each tick
   std::uint64_t sequence_ = 0;  // creation order, for a stable update order
 };
 

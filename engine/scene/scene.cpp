@@ -149,6 +149,9 @@ void Scene::SortUpdateList() {
     if (oa != ob) return oa < ob;
     return a->sequence_ < b->sequence_;
   });
+  tick_list_.clear();
+  for (const auto& ref : update_list_)
+    if (!HasNoUpdate(*ref)) tick_list_.push_back(ref);
   update_list_dirty_ = false;
 }
 
@@ -165,10 +168,9 @@ void Scene::RunStarts() {
   for (auto& ref : starting) {
     Component* c = ref.get();
     if (!c || c->started_) continue;
-    if (!c->live_) {
-      pending_start_.push_back(ref);  // disabled before its start: starts when live again
-      continue;
-    }
+    // Disabled before its start: it starts when live again (becoming live
+    // queues it anew), so it need not wait here, sorted every tick.
+    if (!c->live_) continue;
     c->started_ = true;
     c->OnStart();
   }
@@ -177,11 +179,25 @@ void Scene::RunStarts() {
 void Scene::RunUpdates() {
   if (update_list_dirty_) SortUpdateList();
   // Components added during this pass are appended after `count`: they wait for the next tick.
-  const std::size_t count = update_list_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = update_list_[i].get();
-    if (c && c->live_ && c->started_) c->OnUpdate();
+  const std::size_t count = tick_list_.size();
+  bool found_noop = false;
+  for (std::size_t i = 0; i < count && i < tick_list_.size(); ++i) {
+    Component* c = tick_list_[i].get();
+    if (c && c->live_ && c->started_) {
+      c->OnUpdate();
+      found_noop = found_noop || c->update_is_noop_;
+    }
   }
+  // Components that turned out to have no per-frame work leave the walk.
+  if (found_noop) {
+    for (const auto& ref : tick_list_)
+      if (ref && ref->update_is_noop_) noop_update_types_.insert(typeid(*ref.get()));
+    std::erase_if(tick_list_, [this](const Ref<Component>& r) { return r && HasNoUpdate(*r); });
+  }
+}
+
+bool Scene::HasNoUpdate(const Component& c) const {
+  return c.update_is_noop_ || noop_update_types_.contains(typeid(c));
 }
 
 void Scene::BroadcastFocus(bool focused) {
@@ -264,6 +280,7 @@ void Scene::Shutdown() {
   }
   root_->components_.clear();
   update_list_.clear();
+  tick_list_.clear();
   pending_start_.clear();
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/routine/routine_scheduler.h"
@@ -89,6 +91,8 @@ class Scene {
   void Shutdown();
 
   std::size_t ComponentCount() const { return update_list_.size(); }
+  // Components in the per-frame walk: all but those known to have no OnUpdate.
+  std::size_t PerFrameCount() const { return tick_list_.size(); }
 
   // Called by Node when activity, parent or components change.
   void RefreshLiveness(Node& subtree);
@@ -105,7 +109,12 @@ class Scene {
 
   std::unique_ptr<Node> root_;
   RoutineScheduler routines_;
-  std::vector<Ref<Component>> update_list_;
+  std::vector<Ref<Component>> update_list_;  // every component, in update order
+  std::vector<Ref<Component>> tick_list_;    // those with per-frame work (not yet known to have none)
+  // Types whose OnUpdate is the base's: a property of the type, so one
+  // instance that showed it takes every inactive one out of the walk too.
+  std::unordered_set<std::type_index> noop_update_types_;
+  bool HasNoUpdate(const Component& c) const;
   bool update_list_dirty_ = false;
   std::vector<Ref<Component>> pending_start_;
   std::vector<Ref<Component>> live_queue_;

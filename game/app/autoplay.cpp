@@ -26,8 +26,16 @@ constexpr const char* kBigBack = "Game/UIRoot/Common/BigPrice/Pivot/Back";
 constexpr const char* kItemBack = "Game/UIRoot/Common/GetItemHint/Pivot/Back";
 constexpr float kFullPullPixels = 0.2F * engine::ui::kPixelsPerUnit;  // the plunger's cap, in design pixels
 
-// What the bot is waiting for.
-enum class Phase { Decide, Flying };
+// What the bot is waiting for: its next decision, the ball to come to rest
+// on the shoot point before a pull, or a launched ball to end its bet.
+enum class Phase { Decide, AwaitRest, Flying };
+
+// A ball counts as resting once Box2D has put it to sleep on the shoot point,
+// or once it has stayed near its middle this many ticks at a crawl: at that
+// speed it cannot roll off the point during the longest pull (27 ticks), so
+// the pull does not have to wait the half second Box2D takes to sleep.
+constexpr int kStillTicks = 3;
+constexpr float kStillSpeed = 0.02F;  // world units per second
 
 struct Totals {
   std::int64_t coin_count = 0, ticket = 0, p0 = 0;
@@ -68,6 +76,7 @@ class Bot {
     UI_Main* main = UI_Main::Inst;
     if (!main || !GameMain::saveData) return true;  // the screen starts on the first ticks
     if (report_.bets >= options_.bets) return false;
+    WatchBall(*main);
     if (!driver_.done()) return true;
     engine::Scene& scene = engine_.scene();
 
@@ -86,6 +95,26 @@ class Bot {
     }
 
     if (phase_ == Phase::Flying) return Fly(*main), true;
+    if (phase_ == Phase::AwaitRest) {
+      CountFromHere(*main);
+      if (main->passPoint == 0) {
+        // The ball, rolling back, met a lamp target the new bet had armed:
+        // the bet has ended before its pull, as it would for a player.
+        EndBet(*main);
+        return true;
+      }
+      if (ball_resting_) {
+        if (stop_pending_) {
+          // Stop nudges the resting ball a hundredth of a unit along the
+          // floor's V: it rocks there, well within the launch tolerance.
+          Tap(kStop);
+          driver_.Wait(2);
+          stop_pending_ = false;
+        }
+        Launch(*main);
+      } else if (engine::Time::Now() - waiting_since_ > options_.ball_timeout_seconds) PutBallBack(*main, "come to rest");
+      return true;
+    }
 
     PlayerSaveData& save = *GameMain::saveData;
     if (Active(scene, kStart)) {
@@ -112,10 +141,9 @@ class Bot {
       const int most = std::min(3, main->curPoint);
       const int bet = most > 0 ? random_.Range(1, most + 1) : 0;
       for (int i = 0; i < bet; ++i) Tap(kInsert);
-      driver_.Wait(random_.Range(2, 40));  // the lamps spin a while
-      Tap(kStop);
-      driver_.Wait(2);
-      Launch(*main);
+      driver_.Wait(random_.Range(2, 40));  // the lamps spin a while (the ball may still be rolling back)
+      AwaitRest();  // then Stop and the pull, once the ball rests
+      stop_pending_ = true;
       counting_from_launch_ = true;
       return true;
     }
@@ -127,13 +155,19 @@ class Bot {
   // the next look at the screen sees what the tap did.
   void Tap(const char* path) { driver_.Tap(path).Wait(1); }
 
-  bool BallResting(const UI_Main& main) const {
+  // Looked at every tick: a pull that began while the ball still rolled
+  // back could let go with the ball off the shoot point, and the launch
+  // would be lost.
+  void WatchBall(const UI_Main& main) {
+    ball_resting_ = false;
     const engine::Node* ball = main._ball.get();
     const engine::Node* shoot = main._shootPoint.get();
     const engine::physics::Rigidbody* body = main._ballRig.get();
-    if (!ball || !shoot || !body) return false;
-    return (ball->world_position() - shoot->world_position()).Length() < UI_Main::kLaunchTolerance &&
-           body->velocity().Length() < 0.05F;
+    if (!ball || !shoot || !body) return;
+    const float off = (ball->world_position() - shoot->world_position()).Length();
+    const bool still = off < UI_Main::kLaunchTolerance / 2 && body->velocity().Length() < kStillSpeed;
+    still_ticks_ = still ? still_ticks_ + 1 : 0;
+    ball_resting_ = off < UI_Main::kLaunchTolerance && (!body->IsAwake() || still_ticks_ >= kStillTicks);
   }
 
   void Launch(const UI_Main& main) {
@@ -144,43 +178,60 @@ class Bot {
     driver_.Drag(0, from, {from.x, from.y + pull}, random_.Range(8, 24));
     driver_.Wait(3);
     phase_ = Phase::Flying;
+    still_ticks_ = 0;
+    ball_resting_ = false;
     launched_at_ = engine::Time::Now();
     ++report_.launches;
   }
 
+  // A ball that neither ends its bet nor comes to rest in time is counted
+  // and put back on the shoot point by hand.
+  void PutBallBack(UI_Main& main, const char* what) {
+    ++report_.stuck_balls;
+    const engine::Node* ball = main._ball.get();
+    const engine::Vec3 at = ball ? ball->local_position() : engine::Vec3{};
+    engine::log::Warning(fmt::format("autoplay: the ball did not {} within {} s (it is at {:.0f}, {:.0f} on the "
+                                     "board); back to the lane",
+                                     what, options_.ball_timeout_seconds, at.x, at.y));
+    if (engine::Node* b = main._ball.get()) b->set_local_position(UI_Main::kBallReset);
+    if (auto* body = main._ballRig.get()) body->set_velocity({0, 0});
+    AwaitRest();
+  }
+  void AwaitRest() {
+    phase_ = Phase::AwaitRest;
+    waiting_since_ = engine::Time::Now();
+  }
+
+  // The taps have played by now: the balance is what is left after the bet.
+  void CountFromHere(const UI_Main& main) {
+    if (!counting_from_launch_) return;
+    counting_from_launch_ = false;
+    before_ = Read(*GameMain::saveData);
+    balance_before_ = main.curPoint;
+  }
+  // The bet ended in a lamp target: paid or counted as a miss.
+  void EndBet(const UI_Main& main) {
+    const Totals after = Read(*GameMain::saveData);
+    ++report_.bets;
+    report_.misses += after.p0 - before_.p0;
+    for (std::size_t r = 0; r < after.hits.size(); ++r) report_.hits_by_rate[r] += after.hits[r] - before_.hits[r];
+    report_.points_paid += std::max(0, main.curPoint - balance_before_);
+    phase_ = Phase::Decide;
+    stop_pending_ = false;
+  }
+
   void Fly(UI_Main& main) {
-    PlayerSaveData& save = *GameMain::saveData;
-    if (counting_from_launch_) {
-      // The taps have played by now: the balance is what is left after the bet.
-      counting_from_launch_ = false;
-      before_ = Read(save);
-      balance_before_ = main.curPoint;
-    }
+    CountFromHere(main);
     if (main.passPoint == 0) {
-      // The bet ended in a lamp target: paid or counted as a miss.
-      const Totals after = Read(save);
-      ++report_.bets;
-      report_.misses += after.p0 - before_.p0;
-      for (std::size_t r = 0; r < after.hits.size(); ++r) report_.hits_by_rate[r] += after.hits[r] - before_.hits[r];
-      report_.points_paid += std::max(0, main.curPoint - balance_before_);
-      phase_ = Phase::Decide;
+      EndBet(main);
       return;
     }
     if (engine::Time::Now() - launched_at_ > options_.ball_timeout_seconds) {
-      ++report_.stuck_balls;
-      const engine::Node* ball = main._ball.get();
-      const engine::Vec3 at = ball ? ball->local_position() : engine::Vec3{};
-      engine::log::Warning(fmt::format("autoplay: the ball did not end its bet within {} s (it is at {:.0f}, {:.0f} "
-                                       "on the board); back to the lane",
-                                       options_.ball_timeout_seconds, at.x, at.y));
-      if (engine::Node* ball = main._ball.get()) ball->set_local_position(UI_Main::kBallReset);
-      if (auto* body = main._ballRig.get()) body->set_velocity({0, 0});
-      driver_.Wait(30);
-      Launch(main);
+      PutBallBack(main, "end its bet");
       return;
     }
-    // Too weak a pull brings the ball back down the lane: pull again.
-    if (BallResting(main) && engine::Time::Now() - launched_at_ > 0.5) Launch(main);
+    // Too weak a pull brings the ball back down the lane: pull again once it rests.
+    if (ball_resting_) Launch(main);
   }
 
   engine::Engine& engine_;
@@ -192,8 +243,12 @@ class Bot {
   Totals before_;
   std::int32_t balance_before_ = 0;
   double launched_at_ = 0;
+  double waiting_since_ = 0;
   bool counting_from_launch_ = false;
   bool big_hint_seen_ = false;
+  int still_ticks_ = 0;
+  bool ball_resting_ = false;
+  bool stop_pending_ = false;
 };
 
 }  // namespace

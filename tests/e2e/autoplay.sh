@@ -19,6 +19,33 @@ done
 "$MARBLE" --headless --autoplay 25 --stage 5 --seed 9 --data-dir "$WORK/r2" 2>/dev/null | grep -v "ticks in" >"$WORK/r2.txt"
 check "the same seed plays the same game" cmp -s "$WORK/r1.txt" "$WORK/r2.txt"
 
+# Several games at once: job k plays its share with seed S+k in its own
+# folder, exactly as a single game with that seed would; the report adds
+# them up and names the seeds, and the same seed and jobs give the same report.
+"$MARBLE" --headless --autoplay 31 --jobs 3 --stage 2 --seed 5 --data-dir "$WORK/j1" >"$WORK/j1.txt" 2>/dev/null
+check "--jobs exits 0" test $? -eq 0
+check "--jobs: 31 bets in all" grep -q "^autoplay stage 2: .* 31 bets" "$WORK/j1.txt"
+check "--jobs: the seeds and shares" grep -q "3 jobs on 3 processes: seeds 5 6 7; bets 11 10 10$" "$WORK/j1.txt"
+check "--jobs: each job in its own folder" test -f "$WORK/j1/job-1/preferences.db" -a -f "$WORK/j1/job-3/preferences.db"
+"$MARBLE" --headless --autoplay 31 --jobs 3 --stage 2 --seed 5 --data-dir "$WORK/j2" >"$WORK/j2.txt" 2>/dev/null
+check "--jobs: the same seed and jobs give the same report" \
+  cmp -s <(grep -v "ticks in" "$WORK/j1.txt") <(grep -v "ticks in" "$WORK/j2.txt")
+rounds=0; launches=0; bet_points=0
+for k in 0 1 2; do
+  n=$((k == 0 ? 11 : 10))
+  line=$("$MARBLE" --headless --autoplay $n --stage 2 --seed $((5 + k)) --data-dir "$WORK/single$k" 2>/dev/null)
+  rounds=$((rounds + $(sed -n 's/^autoplay stage 2: \([0-9]*\) rounds.*/\1/p' <<<"$line")))
+  launches=$((launches + $(sed -n 's/.*(\([0-9]*\) launches).*/\1/p' <<<"$line")))
+  bet_points=$((bet_points + $(sed -n 's/^  points bet \([0-9]*\),.*/\1/p' <<<"$line")))
+done
+check "--jobs: the report is the sum of the single games ($rounds rounds, $launches launches)" \
+  grep -q "^autoplay stage 2: $rounds rounds, 31 bets ($launches launches)" "$WORK/j1.txt"
+check "--jobs: points bet add up ($bet_points)" grep -q "^  points bet $bet_points," "$WORK/j1.txt"
+"$MARBLE" --headless --jobs 2 >/dev/null 2>&1
+check "--jobs needs --autoplay" test $? -ne 0
+"$MARBLE" --headless --autoplay 4 --jobs 2 --record "$WORK/r.replay" --data-dir "$WORK/jr" >/dev/null 2>&1
+check "--jobs refuses --record (every game would write the same file)" test $? -ne 0 -a ! -e "$WORK/r.replay"
+
 "$MARBLE" --autoplay 5 >/dev/null 2>&1
 check "autoplay needs --headless" test $? -ne 0
 

@@ -71,6 +71,30 @@ check "script's screenshot written" test "$(png_size "$WORK/mid.png")" = "720 12
 check "final screenshot written" test "$(png_size "$WORK/end.png")" = "720 1280"
 check "script's key reached the game" grep -q "debug overlays on" "$WORK/s1/marble.log"
 check "run ends with the script" grep -q "end.png (720x1280) after 1[0-9] ticks" "$WORK/s1/marble.log"
+# Many screenshots of one run share one renderer (the sprites load once),
+# every file is complete when the program ends (they are written on
+# threads), and a file that cannot be written among good ones still fails
+# the run with 5.
+printf 'screenshot "%s/m1.png"\nwait 2\nscreenshot "%s/m2.png"\nwait 2\nscreenshot "%s/m3.png"\n' \
+  "$WORK" "$WORK" "$WORK" >"$WORK/many.txt"
+"$MARBLE" --headless --script "$WORK/many.txt" --data-dir "$WORK/s3" >"$WORK/outm" 2>&1
+check "three screenshots exit 0" test $? -eq 0
+for n in 1 2 3; do check "screenshot m$n is whole" python3 -c "
+import sys, zlib
+d = open(sys.argv[1], 'rb').read()
+i, idat = 8, b''
+while i < len(d):
+    n = int.from_bytes(d[i:i + 4], 'big'); kind = d[i + 4:i + 8]
+    if kind == b'IDAT': idat += d[i + 8:i + 8 + n]
+    i += 12 + n
+assert kind == b'IEND' and len(zlib.decompress(idat)) == 1280 * (1 + 720 * 4)" "$WORK/m$n.png"; done
+check "the sprites were loaded once for three screenshots" test "$(grep -c ' sprites from ' "$WORK/s3/marble.log")" -eq 1
+printf 'screenshot "%s/ok.png"\nscreenshot "%s/no/such/dir/x.png"\nwait 1\n' "$WORK" "$WORK" >"$WORK/half.txt"
+"$MARBLE" --headless --script "$WORK/half.txt" --data-dir "$WORK/s4" >"$WORK/outh" 2>&1
+check "one unwritable screenshot of two exits 5" test $? -eq 5
+check "the unwritable one is named" grep -q "screenshot not written: cannot write .*x.png" "$WORK/outh"
+check "the good one is written" test "$(png_size "$WORK/ok.png")" = "720 1280"
+
 printf 'wait 1\nfly away\n' >"$WORK/bad.txt"
 "$MARBLE" --headless --script "$WORK/bad.txt" --data-dir "$WORK/s2" >"$WORK/outb" 2>&1
 check "bad script exits 6" test $? -eq 6

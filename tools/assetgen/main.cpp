@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/assetgen/app_icon.h"
 #include "tools/assetgen/doll_catalog.h"
 #include "tools/assetgen/generator.h"
 
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
   for (const std::string& w : warnings) std::fprintf(stderr, "marble_assetgen: warning: %s\n", w.c_str());
 
   std::string error;
-  if (!assetgen::WriteAssets(out, sprites, sounds, options, error)) {
+  // The desktop icons first: the manifest WriteAssets writes last marks a whole run.
+  if (!assetgen::WriteAppIcons(out, error) || !assetgen::WriteAssets(out, sprites, sounds, options, error)) {
     std::fprintf(stderr, "marble_assetgen: %s\n", error.c_str());
     return 2;
   }

@@ -205,9 +205,13 @@ def lamps():
 
 
 def ball():
+    # The ball may sleep: the only place it comes to rest is the shoot point
+    # (the floor leads there from anywhere), and a sleeping ball costs the
+    # physics nothing while the player bets. A launch, the nudge at Stop, a
+    # barrier or pusher placed on it and a pusher's throw all wake it.
     return node("Ball", [
         sprite("ball", 34, 34, 12),
-        {"type": "Rigidbody", "bodyType": "Dynamic", "bullet": True, "mass": 0.1, "sleepingAllowed": False},
+        {"type": "Rigidbody", "bodyType": "Dynamic", "bullet": True, "mass": 0.1, "sleepingAllowed": True},
         {"type": "CircleCollider", "radius": BALL_RADIUS, "friction": 0.1, "restitution": 0.25},
         {"type": "Ball", "Streath": 0.1, "rigbody": "UIRoot/Main/Playfield/Ball"},
     ], position=SHOOT)

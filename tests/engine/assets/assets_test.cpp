@@ -91,13 +91,19 @@ TEST_F(AssetsTest, FindAssetTriesExtensionsInOrder) {
   EXPECT_EQ(assets::FindAsset("Audio/none", {".wav", ".ogg"}), std::nullopt);
 }
 
-TEST(AssetRoot, DefaultsToEnvironmentThenBuiltInFolder) {
+// Without a setting the root is found from where the program lies: the
+// build lays out <build>/share/marble-machine as an install does, its
+// assets/ the source tree's.
+TEST(AssetRoot, DefaultsToEnvironmentThenTheProgramsDataFolder) {
   const char* saved = std::getenv("MARBLE_ASSET_DIR");
   const std::optional<std::string> old = saved ? std::optional<std::string>(saved) : std::nullopt;
 
   ::unsetenv("MARBLE_ASSET_DIR");
   assets::SetAssetRoot({});
-  EXPECT_EQ(assets::AssetRoot(), fs::path(MARBLE_ASSET_DIR));
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(assets::AssetRoot(), (exe.parent_path() / "../share/marble-machine/assets").lexically_normal());
+  EXPECT_TRUE(fs::equivalent(assets::AssetRoot(), fs::path(MARBLE_ASSET_DIR)));
+  EXPECT_EQ(assets::ProgramDataFolder(), assets::AssetRoot().parent_path());
 
   ::setenv("MARBLE_ASSET_DIR", "/opt/marble/assets", 1);
   assets::SetAssetRoot({});

@@ -5,7 +5,9 @@
 #include <limits>
 #include <random>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/reflect/json_binder.h"
 #include "engine/reflect/text_values.h"
@@ -114,6 +116,46 @@ TEST(JsonWriterTest, IllFormedUtf8IsWrittenAsReplacementCharacters) {
   EXPECT_EQ(text, "{\"id\":1,\"label\":\"a\xEF\xBF\xBD" "b\"}");
   Inner back;
   EXPECT_TRUE(ReadJson(text, back).Clean());
+}
+
+// The writer copies plain characters a run at a time and checks UTF-8 as it
+// goes; whatever the bytes, it must write exactly what escaping the
+// sanitized text one character at a time writes, and nlohmann must read it
+// back as that text. Random byte strings, weighted towards the interesting
+// bytes (escapes, lead and continuation bytes, surrogates).
+TEST(JsonWriterTest, AnyBytesAreEscapedLikeTheSanitizedTextOneCharacterAtATime) {
+  const auto reference = [](std::string_view raw) {
+    std::string out = "\"";
+    for (const char c : engine::reflect::SanitizeUtf8(raw)) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '"') out += "\\\"";
+      else if (c == '\\') out += "\\\\";
+      else if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\b') out += "\\b";
+      else if (c == '\f') out += "\\f";
+      else if (u < 0x20) out += fmt::format("\\u{:04x}", u);
+      else out.push_back(c);
+    }
+    return out + "\"";
+  };
+  const unsigned char interesting[] = {'"', '\\', '\n', 0x01, 0x1F, 0x7F, 0x80, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0,
+                                       0xA0, 0xED, 0x9F, 0xEF, 0xF0, 0x90, 0xF4, 0x8F, 0xF5, 0xFF, 'a', ' '};
+  std::mt19937 random(2026);
+  for (int n = 0; n < 20000; ++n) {
+    std::string raw(random() % 24, '\0');
+    for (char& c : raw)
+      c = static_cast<char>(random() % 2 ? interesting[random() % sizeof interesting] : random() % 256);
+    std::string written;
+    engine::reflect::AppendJsonString(written, raw);
+    ASSERT_EQ(written, reference(raw)) << "for the bytes of test " << n;
+    ASSERT_EQ(nlohmann::json::parse(written).get<std::string>(), engine::reflect::SanitizeUtf8(raw));
+  }
+  // Long plain runs between escapes, and a text appended after other output.
+  std::string out = "x";
+  engine::reflect::AppendJsonString(out, std::string(300, 'a') + "\"\xE4\xB8\xAD" + std::string(300, 'b'));
+  EXPECT_EQ(out, "x\"" + std::string(300, 'a') + "\\\"\xE4\xB8\xAD" + std::string(300, 'b') + "\"");
 }
 
 }  // namespace

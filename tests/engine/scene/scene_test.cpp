@@ -87,6 +87,43 @@ TEST_F(SceneTest, BatchRunsEveryCreateBeforeAnyEnableAndStartsBeforeFirstUpdate)
   EXPECT_EQ(events, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update"}));
 }
 
+// A component type with no per-frame work of its own (only other hooks).
+class StillLife : public engine::Component {
+  MARBLE_COMPONENT(StillLife)
+ public:
+  void OnStart() override {
+    if (g_events) g_events->push_back("still.start");
+  }
+};
+
+// Components whose type has no OnUpdate leave the per-frame walk after one
+// tick, inactive ones of the same type too; the others keep their order,
+// and one made active later still gets its updates.
+TEST_F(SceneTest, ThePerFrameWalkSkipsTypesWithoutUpdateAndKeepsTheRestInOrder) {
+  scene.CreateNode("S1").AddComponent<StillLife>();
+  scene.CreateNode("A").AddComponent<Recorder>("a", 1);
+  engine::Node& hidden = scene.CreateNode("Hidden");
+  hidden.AddComponent<StillLife>();
+  hidden.AddComponent<Recorder>("hidden", 0);
+  hidden.SetActive(false);
+  scene.CreateNode("B").AddComponent<Recorder>("b", -1);
+  engine.Tick();
+  EXPECT_EQ(scene.PerFrameCount(), 3U) << "the two StillLife components are out, the hidden one too";
+  EXPECT_EQ(scene.ComponentCount(), 5U) << "but every component is still known to the scene";
+  events.clear();
+  engine.Tick();
+  EXPECT_EQ(events, (std::vector<std::string>{"b.update", "a.update"}));
+
+  hidden.SetActive(true);
+  scene.CreateNode("S2").AddComponent<StillLife>();
+  events.clear();
+  engine.Tick();
+  engine.Tick();
+  EXPECT_EQ(events, (std::vector<std::string>{"still.start", "hidden.start", "still.start", "b.update",
+                                              "hidden.update", "a.update", "b.update", "hidden.update", "a.update"}));
+  EXPECT_EQ(scene.PerFrameCount(), 3U);
+}
+
 TEST_F(SceneTest, UpdateOrderPutsLowerFirstThenCreationOrder) {
   scene.CreateNode("A").AddComponent<Recorder>("late", 5);
   scene.CreateNode("B").AddComponent<Recorder>("x", 0);

@@ -5,6 +5,7 @@
 #include "engine/text/locale.h"
 #include "engine/text/number_format.h"
 #include "engine/text/utf16.h"
+#include "engine/text/utf8.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ TEST(Utf16Length, CountsCodeUnits) {
   EXPECT_EQ(engine::text::Utf16Length("中文"), 2U);
   EXPECT_EQ(engine::text::Utf16Length("\xF0\x9F\x8E\xB2"), 2U) << "outside the BMP: a surrogate pair";
   EXPECT_EQ(engine::text::Utf16Length("a\xFF" "b"), 3U) << "a broken byte counts once";
+  // Well-formed text is counted in place, anything else through the decoder:
+  // both must agree with the decoder on every input, e.g. at the edges of
+  // each sequence length, surrogates and cut-off sequences.
+  for (const char* s : {"\xED\x9F\xBF", "\xED\xA0\x80", "\xE0\xA0\x80", "\xE0\x9F\xBF", "\xF4\x8F\xBF\xBF",
+                        "\xF4\x90\x80\x80", "\xF0\x90\x80", "\xC2", "\xC1\xBF", "a\xE4\xB8", "\xE4\xB8\xADz"}) {
+    std::size_t decoded = 0;
+    for (char32_t cp : engine::text::DecodeUtf8(s)) decoded += cp >= 0x10000 ? 2 : 1;
+    EXPECT_EQ(engine::text::Utf16Length(s), decoded) << testing::PrintToString(std::string(s));
+  }
 }
 
 }  // namespace

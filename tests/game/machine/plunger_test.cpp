@@ -241,3 +241,27 @@ TEST_F(InsertHold, RefusedRepeatsShowTheirHintAndTheHoldGoesOn) {
 }
 
 }  // namespace
+
+// The resting ball sleeps on the shoot point (the physics then skips it), and
+// the round's own steps wake it: Stop's nudge, and the launch of a pull.
+TEST_F(Plunger, TheBallSleepsOnTheShootPointAndStopAndTheLaunchWakeIt) {
+  engine::physics::Rigidbody& ball = *main()._ballRig;
+  for (int t = 0; t < 240 && ball.IsAwake(); ++t) Ticks(1);
+  ASSERT_FALSE(ball.IsAwake()) << "the ball never fell asleep at the start";
+  EXPECT_LT(BallToShootDistance(), game::UI_Main::kLaunchTolerance);
+
+  OpenRound();
+  Bet(1);
+  ASSERT_FALSE(ball.IsAwake()) << "betting alone does not touch the ball";
+  main().ClickStop();
+  Ticks(1);
+  EXPECT_TRUE(ball.IsAwake()) << "Stop's nudge wakes the ball";
+  EXPECT_LT(BallToShootDistance(), game::UI_Main::kLaunchTolerance) << "and it stays on the shoot point";
+
+  for (int t = 0; t < 240 && ball.IsAwake(); ++t) Ticks(1);
+  ASSERT_FALSE(ball.IsAwake()) << "asleep again before the pull";
+  main().OnClawRelease(0.2F);
+  Ticks(1);
+  EXPECT_TRUE(ball.IsAwake());
+  EXPECT_GT(ball.velocity().y, 5.5F) << "a sleeping ball launches like an awake one";
+}

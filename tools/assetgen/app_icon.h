@@ -1,0 +1,20 @@
+#pragma once
+// The game's own icon, for the desktop: a marble machine in a rounded
+// square, painted once large and scaled to the freedesktop icon sizes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/canvas.h"
+
+namespace assetgen {
+
+// The sizes of the hicolor icon theme that desktops look in for an app icon.
+inline const std::vector<int> kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+inline constexpr const char* kAppIconName = "marble-machine";
+
+Canvas AppIcon(int size);
+// Writes icons/hicolor/<N>x<N>/apps/marble-machine.png under `out` for every size.
+bool WriteAppIcons(const std::filesystem::path& out, std::string& error);
+
+}  // namespace assetgen

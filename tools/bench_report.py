@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Runs every benchmark with its bare-library peer in the same run and
+rewrites the tables of docs/benchmarks.md.
+
+    python3 tools/bench_report.py BUILD_DIR [--repetitions N] [--min-time S] [--no-write]
+
+bench/peers.tsv names each benchmark's peer (or why it has none) and its
+goal. Google Benchmark runs them all in one process, each repeated N times
+with the repetitions of all benchmarks interleaved in random order, so a
+benchmark and its peer see the same machine; the table shows the median of
+each, and the ratio of the two medians. The program's own figures (self-play,
+a script with screenshots) come from runs of marble, alternated the same way.
+"""
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+PEERS = os.path.join(ROOT, "bench", "peers.tsv")
+DOC = os.path.join(ROOT, "docs", "benchmarks.md")
+
+
+def read_peers():
+    rows = []
+    with open(PEERS, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            section, name, peer, goal, note = line.split("\t")
+            rows.append({"section": section, "name": name, "peer": None if peer == "-" else peer,
+                         "goal": None if goal == "-" else float(goal), "note": note})
+    return rows
+
+
+def run_benchmarks(build, repetitions, min_time):
+    out = os.path.join(build, "results.json")
+    cmd = [os.path.join(build, "bench", "marble_bench"), f"--benchmark_repetitions={repetitions}",
+           "--benchmark_enable_random_interleaving=true", f"--benchmark_min_time={min_time}",
+           "--benchmark_report_aggregates_only=true", f"--benchmark_out={out}", "--benchmark_out_format=json"]
+    print("running:", " ".join(cmd), flush=True)
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+    with open(out, encoding="utf-8") as f:
+        data = json.load(f)
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+    medians = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median" and b.get("run_type") == "aggregate":
+            medians[b["run_name"]] = b["real_time"] * scale[b["time_unit"]]  # microseconds
+    return medians, data.get("context", {})
+
+
+def timed(cmd):
+    start = time.monotonic()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return (time.monotonic() - start) * 1e6
+
+
+def bets_per_second(cmd):
+    text = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    return float(re.search(r"([0-9.]+) bets per second", text).group(1))
+
+
+def run_program(build, repetitions):
+    marble = os.path.join(build, "app", "marble")
+    cores = os.cpu_count() or 1
+    figures = {name: [] for name in ("program:script-10-screenshots", "program:script-no-screenshot",
+                                     "program:selfplay", "program:selfplay-jobs")}
+    with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp:
+        shots = os.path.join(tmp, "shots.txt")
+        plain = os.path.join(tmp, "plain.txt")
+        with open(shots, "w") as f:
+            f.writelines(f"wait 60\nscreenshot {tmp}/shot{i}.png\n" for i in range(10))
+        with open(plain, "w") as f:
+            f.writelines("wait 60\n" for _ in range(10))
+        for r in range(repetitions):
+            order = [("program:script-10-screenshots", shots), ("program:script-no-screenshot", plain)]
+            if r % 2:
+                order.reverse()
+            for name, script in order:
+                figures[name].append(timed([marble, "--headless", "--script", script, "--data-dir",
+                                            os.path.join(tmp, f"{name[8:]}{r}")]))
+        for r in range(max(1, repetitions // 2)):
+            figures["program:selfplay"].append(bets_per_second(
+                [marble, "--headless", "--autoplay", "3000", "--stage", "1", "--seed", str(r + 1),
+                 "--data-dir", os.path.join(tmp, f"play{r}")]))
+            figures["program:selfplay-jobs"].append(bets_per_second(
+                [marble, "--headless", "--autoplay", str(2000 * cores), "--jobs", str(cores), "--stage", "1",
+                 "--seed", str(100 * r + 1), "--data-dir", os.path.join(tmp, f"jobs{r}")]))
+    medians = {name: statistics.median(values) for name, values in figures.items()}
+    return medians, cores
+
+
+def show_time(us):
+    """Three significant figures in the largest unit that keeps the number at 1 or more."""
+    if us is None:
+        return "n/a"
+    for unit, size in (("s", 1e6), ("ms", 1e3), ("µs", 1.0), ("ns", 1e-3)):
+        if us >= size or unit == "ns":
+            v = us / size
+            return f"{v:.2f} {unit}" if v < 10 else f"{v:.1f} {unit}" if v < 100 else f"{v:.0f} {unit}"
+    return "n/a"
+
+
+def table(rows, medians, cores):
+    lines = ["| benchmark | median | peer | peer median | ratio | goal | what |",
+             "|---|---|---|---|---|---|---|"]
+    for row in rows:
+        name, peer = row["name"], row["peer"]
+        own = medians.get(name)
+        if name.startswith("program:selfplay"):
+            shown = f"{own:,.0f} bets/s" if own is not None else "n/a"
+            if name.endswith("jobs"):
+                shown += f" ({cores} jobs)"
+        else:
+            shown = show_time(own)
+        peer_median = medians.get(peer) if peer else None
+        ratio = own / peer_median if own is not None and peer_median else None
+        goal = row["goal"]
+        if goal is None:
+            goal_text = ""
+        elif ratio is None:
+            goal_text = f"≤ {goal:g}"
+        else:
+            goal_text = f"≤ {goal:g} {'met' if ratio <= goal else 'not met'}"
+        lines.append("| `{}` | {} | {} | {} | {} | {} | {} |".format(
+            name, shown, f"`{peer}`" if peer else "none", show_time(peer_median) if peer else "",
+            f"{ratio:.2f}" if ratio is not None else "", goal_text, row["note"]))
+    return "\n".join(lines)
+
+
+def rewrite(doc_text, sections, stamp):
+    def replace(match):
+        section = match.group(1)
+        if section not in sections:
+            return match.group(0)
+        return f"<!-- bench:{section} -->\n{sections[section]}\n{stamp}\n<!-- /bench -->"
+    return re.sub(r"<!-- bench:(\w+) -->.*?<!-- /bench -->", replace, doc_text, flags=re.S)
+
+
+def main(argv):
+    args = list(argv)
+    if not args or args[0].startswith("-"):
+        print(__doc__)
+        return 2
+    build = args.pop(0)
+    repetitions, min_time, write = 9, 0.1, True
+    while args:
+        a = args.pop(0)
+        if a == "--repetitions":
+            repetitions = int(args.pop(0))
+        elif a == "--min-time":
+            min_time = float(args.pop(0))
+        elif a == "--no-write":
+            write = False
+        else:
+            print(f"bench_report: unknown argument {a}", file=sys.stderr)
+            return 2
+    rows = read_peers()
+    medians, context = run_benchmarks(build, repetitions, min_time)
+    program, cores = run_program(build, repetitions)
+    medians.update(program)
+    missing = [r["name"] for r in rows if r["name"] not in medians] + \
+              [r["peer"] for r in rows if r["peer"] and r["peer"] not in medians]
+    unlisted = sorted(n for n in medians if n not in {r["name"] for r in rows} | {r["peer"] for r in rows})
+    sections = {}
+    for row in rows:
+        sections.setdefault(row["section"], []).append(row)
+    tables = {s: table(r, medians, cores) for s, r in sections.items()}
+    stamp = (f"\n_{time.strftime('%Y-%m-%d')}, {context.get('num_cpus', cores)} cores at "
+             f"{context.get('mhz_per_cpu', '?')} MHz, load {context.get('load_avg', ['?'])[0]:.1f} at the start; "
+             f"medians of {repetitions} interleaved repetitions (`bash tools/bench.sh --report`)._")
+    for s in sections:
+        print(f"\n## {s}\n{tables[s]}")
+    if missing:
+        print("\nnot measured (renamed or gone?):", ", ".join(sorted(set(missing))))
+    if unlisted:
+        print("\nnot in bench/peers.tsv (give each a peer or say why not):", ", ".join(unlisted))
+    if write:
+        with open(DOC, encoding="utf-8") as f:
+            text = f.read()
+        new = rewrite(text, tables, stamp)
+        absent = [s for s in sections if f"<!-- bench:{s} -->" not in text]
+        if absent:
+            print("\ndocs/benchmarks.md has no table marker for:", ", ".join(absent), file=sys.stderr)
+        with open(DOC, "w", encoding="utf-8") as f:
+            f.write(new)
+        print(f"\nrewrote the tables of {os.path.relpath(DOC, ROOT)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
