@@ -1,7 +1,10 @@
 // marble: the game, in a window or headless.
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/stop_signals.h"
 #include "engine/debug/frame_stats.h"
 #include "engine/debug/gui.h"
 #include "engine/input/replay.h"
@@ -67,13 +71,43 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> settings;
 };
 
+// The exit codes (README lists them).
+constexpr int kExitUsage = 1;
 constexpr int kExitBadDataFolder = 2;
 constexpr int kExitBadStore = 3;
 constexpr int kExitNoWindow = 4;
 constexpr int kExitScreenshotFailed = 5;
 constexpr int kExitBadScript = 6;
 constexpr int kExitMissingAsset = 7;
+constexpr int kExitSaveNotDurable = 8;
 constexpr int kExitReplayDiffers = 9;
+// A run stopped by SIGINT or SIGTERM, after its quit path: 128 + the signal, as shells report it.
+constexpr int kExitSignalBase = 128;
+
+// Every flag's value is checked by one rule before anything starts: a bad
+// value gets one line naming the flag and what it takes, and exit code 1.
+// `why_not` returns what is wrong with the text, or nothing when it is good.
+CLI::Validator Checked(std::function<std::string(const std::string&)> why_not) {
+  return CLI::Validator([why_not = std::move(why_not)](std::string& text) { return why_not(text); }, "");
+}
+
+// The usual form: `ok` says whether the text is acceptable, `accepts` what is.
+CLI::Validator Accepts(std::string accepts, std::function<bool(const std::string&)> ok) {
+  return Checked([accepts = std::move(accepts), ok = std::move(ok)](const std::string& text) {
+    return ok(text) ? std::string() : fmt::format("expects {}, not \"{}\"", accepts, text);
+  });
+}
+
+// A whole number in decimal digits only ("1e3", "-1", "+2", " 5" are not),
+// from lo to hi; `what` names it for the message.
+CLI::Validator WholeNumber(std::string_view what, std::uint64_t lo, std::uint64_t hi) {
+  return Accepts(fmt::format("{} from {} to {}", what, lo, hi), [lo, hi](const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && text[0] != '+' && ec == std::errc{} && ptr == end && value >= lo && value <= hi;
+  });
+}
 
 engine::input::StoreSnapshot SnapshotStore() {
   engine::input::StoreSnapshot out;
@@ -262,6 +296,12 @@ int RunHeadless(engine::Engine& engine, const Options& options, engine::input::S
 // The script's text, checked before anything starts; nullopt (after saying
 // why) when it cannot be used.
 std::optional<std::string> ReadScript(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    // A folder opens as a stream that reads as empty: an empty script that does nothing.
+    std::fprintf(stderr, "marble: the script %s is a folder, not a file\n", file.c_str());
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "marble: cannot read the script %s\n", file.c_str());
@@ -280,25 +320,27 @@ std::optional<std::string> ReadScript(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First: SDL and the rest leave a handler they find in place.
+  engine::InstallStopSignals();
   const auto started = std::chrono::steady_clock::now();
   Options options;
   CLI::App cli{"Marble Machine: a table-top marble machine arcade game"};
   cli.set_version_flag("--version", std::string("marble ") + MARBLE_VERSION);
+  constexpr std::uint64_t kMaxFrames = 1'000'000'000;
+  constexpr std::uint64_t kMaxBets = 1'000'000'000;
   auto* headless = cli.add_flag("--headless", options.headless, "Run without a window or audio device");
   cli.add_option("--frames", options.frames, "Run N ticks of 1/60 s, then quit as the player would")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--seed", options.seed, "Seed every random source, for a deterministic run");
+      ->check(WholeNumber("a whole number of ticks", 0, kMaxFrames));
+  cli.add_option("--seed", options.seed, "Seed every random source, for a deterministic run")
+      ->check(WholeNumber("a whole number", 0, UINT64_MAX));
   cli.add_option("--data-dir", options.data_dir,
                  "Folder for the saves, the log and downloaded tables (default: "
                  "$XDG_DATA_HOME/marble-machine)");
   cli.add_option("--window-size", options.window_size,
                  "Window size in pixels, WxH (default: fit the screen); with --screenshot the picture's size "
                  "(default 720x1280)")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return ParseWindowSize(text) ? std::string() : std::string("expected WxH, e.g. 720x1280");
-          },
-          "WxH"));
+      ->check(Accepts("a size WxH from 1x1 to 16384x16384, e.g. 720x1280",
+                      [](const std::string& text) { return ParseWindowSize(text).has_value(); }));
   cli.add_option("--screenshot", options.screenshot,
                  "With --headless: after the run (--frames or --script) draw one frame offscreen and write it as "
                  "a PNG")
@@ -307,19 +349,25 @@ int main(int argc, char** argv) {
                  "Drive the input from a script file; the run ends when the script does (then --screenshot)");
   cli.add_option("--sprite-dir", options.sprite_dir,
                  "Folder holding sprites.json and the sprites (default: MARBLE_SPRITE_DIR, then generated_assets in "
-                 "../share/marble-machine from the program)");
+                 "../share/marble-machine from the program)")
+      ->check(Accepts("a folder that exists", [](const std::string& text) {
+        std::error_code ec;
+        return std::filesystem::is_directory(text, ec);
+      }));
   auto* autoplay =
       cli.add_option("--autoplay", options.autoplay,
                      "With --headless: a bot plays N bets through the same buttons and physics, then prints a summary")
-          ->check(CLI::PositiveNumber)
+          ->check(WholeNumber("a whole number of bets", 1, kMaxBets))
           ->needs(headless);
   auto* jobs_flag =
       cli.add_option("--jobs", options.jobs,
                      "With --autoplay: J independent games at once, one process each, seeds S, S+1, ... (S from "
                      "--seed, default 1), each in the folder job-K of the data folder; one merged summary")
-          ->check(CLI::Range(1, 256))
+          ->check(WholeNumber("a whole number of games", 1, 256))
           ->needs(autoplay);
-  cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")->check(CLI::Range(1, 8));
+  cli.add_option("--stage", options.stage, "With --autoplay: the stage to play (1 to 8)")
+      ->check(WholeNumber("a stage number", 1, 8))
+      ->needs(autoplay);
   cli.add_flag("--verbose", options.verbose, "Echo every log line to stderr, not only warnings and errors");
   cli.add_flag("--debug", options.debug, "Show the debug overlays from the start (F3 toggles them)");
   cli.add_option("--record", options.record,
@@ -337,15 +385,21 @@ int main(int argc, char** argv) {
     cli.add_option_function<std::string>(
            "--" + name, [&options, name](const std::string& value) { options.settings.emplace_back(name, value); },
            std::string(key.help) + fmt::format(" (also \"{}\" in {})", name, game::kConfigFileName))
-        ->check(CLI::Validator(
-            [name](std::string& value) {
-              game::GameSettings scratch;
-              std::string error;
-              return game::ApplySetting(scratch, name, value, &error) ? std::string() : error;
-            },
-            "VALUE"));
+        ->check(Checked([name](const std::string& value) {
+          game::GameSettings scratch;
+          std::string error;
+          return game::ApplySetting(scratch, name, value, &error) ? std::string() : error;
+        }));
   }
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here with 0; every other parser error is a
+    // usage error, exit 1, whatever number CLI11 gives it.
+    if (e.get_exit_code() == 0) return cli.exit(e);
+    std::fprintf(stderr, "marble: %s (marble --help lists the flags)\n", e.what());
+    return kExitUsage;
+  }
 
   // Several self-play games: this process only starts them and adds up
   // their reports; each child goes on below as a game of its own.
@@ -443,7 +497,7 @@ int main(int argc, char** argv) {
     if (sdl) window = engine::platform::Window::Open(window_options, &error);
     if (!window) {
       engine::log::Error(error);
-      std::fprintf(stderr, "marble: %s (no display? --headless runs without one)\n", error.c_str());
+      std::fprintf(stderr, "marble: %s; --headless runs without a display\n", error.c_str());
       engine::log::Flush();
       return kExitNoWindow;
     }
@@ -479,8 +533,9 @@ int main(int argc, char** argv) {
       engine::log::Info(on ? "debug overlays on (F3 hides them)" : "debug overlays off");
     });
     overlay.SetEnabled(options.debug);
-    game::BuildMainScene(engine);
-    const std::vector<std::string> unloaded_tables = game::UnloadedBuiltInTables();
+    const bool scene_loaded = game::BuildMainScene(engine);
+    const std::vector<std::string> unloaded_tables =
+        scene_loaded ? game::UnloadedBuiltInTables() : std::vector<std::string>{};
     for (const auto& table : unloaded_tables)
       std::fprintf(stderr, "marble: the built-in table %s is missing or unreadable (see the log)\n", table.c_str());
 
@@ -494,7 +549,12 @@ int main(int argc, char** argv) {
       engine::log::Info(fmt::format("input from the script {}", options.script));
     }
 
-    if (!unloaded_tables.empty()) {
+    if (!scene_loaded) {
+      // Nothing to show and nothing to play: a window would stay blank and self-play would wait for ever.
+      std::fprintf(stderr, "marble: the main scene (scenes/main) could not be loaded; %s says why\n",
+                   engine::log::FilePath().string().c_str());
+      code = kExitMissingAsset;
+    } else if (!unloaded_tables.empty()) {
       code = kExitMissingAsset;
     } else if (options.autoplay > 0) {
       game::AutoplayOptions play;
@@ -502,7 +562,10 @@ int main(int argc, char** argv) {
       play.stage = options.stage;
       play.seed = options.seed.value_or(1);
       const game::AutoplayReport report = game::RunAutoplay(engine, play);
-      if (job) {
+      if (report.no_main_screen) {
+        std::fprintf(stderr, "marble: autoplay: there is no main screen to play on\n");
+        code = kExitMissingAsset;
+      } else if (job) {
         if (!game::SendAutoplayReport(*job, report)) code = 1;
       } else {
         std::printf("%s\n", report.Summary().c_str());
@@ -546,7 +609,11 @@ int main(int argc, char** argv) {
     if (script) engine.RemoveSystem(script.get());
     if (player) engine.RemoveSystem(player.get());
     if (clock) engine.RemoveSystem(&*clock);
-    // The one quit path, for a finished --frames run and a closed window alike.
+    if (const int signal = engine::StopSignal(); signal != 0) {
+      engine::log::Warning(fmt::format("stopped by SIG{}; quitting as the player would", sigabbrev_np(signal)));
+      if (code == 0) code = kExitSignalBase + signal;
+    }
+    // The one quit path, for a finished --frames run, a closed window and a stop signal alike.
     engine.Quit();
     recorder.reset();
     if (!options.record.empty()) {
@@ -587,7 +654,15 @@ int main(int argc, char** argv) {
   engine::audio::SetBackend(nullptr);
   window.reset();
   sdl.reset();
-  if (auto* prefs = engine::storage::SharedPreferences()) prefs->Flush();
+  if (auto* prefs = engine::storage::SharedPreferences(); prefs && (!prefs->Flush() || prefs->pending_changes() > 0)) {
+    // The store would drop these at close: say so, and let the exit code tell a script.
+    engine::log::Error(fmt::format("the last save could not be made durable: {}", prefs->last_error()));
+    std::fprintf(stderr,
+                 "marble: the last save could not be written to disk (%s); this run's progress since the last "
+                 "successful save is lost. Free some space in %s.\n",
+                 prefs->last_error().c_str(), engine::storage::DataFolder().string().c_str());
+    code = kExitSaveNotDurable;
+  }
   engine::log::Info("marble stopped");
   engine::log::Flush();
   return code;

@@ -1,13 +1,51 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything from scratch and runs every test.
+# Installs what is missing, builds everything from scratch and runs every
+# test, twice: the normal build with warnings as errors (build/test), then
+# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build/sanitize). CI runs exactly this (.ci/run). A further build is one
+# more `step` and `build_and_test` (or a plain cmake build) below.
+#
+# The builds run one after the other, each with every core: side by side
+# they would only take the cores from each other. MARBLE_JOBS sets how many.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-BUILD=build/test
-rm -rf "$BUILD"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLE_WERROR=ON
-cmake --build "$BUILD" -j "$(nproc)"
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 900
+JOBS="${MARBLE_JOBS:-$(nproc)}"
+started=$SECONDS
+
+step() {  # step NAME: a line to find each stage by in a long CI log
+  echo "=== $1 ($((SECONDS - started)) s)"
+}
+
+# build_and_test DIR CMAKE-ARGS...: configure from scratch, build, run the whole suite.
+build_and_test() {
+  local dir="$1"
+  shift
+  rm -rf "$dir"
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$JOBS"
+  ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 900
+}
+
+step "normal build and tests"
+build_and_test build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLE_WERROR=ON
+
 # The Release build (-O3) warning-free too: the optimiser sees what -O2 does not.
+step "release build"
+rm -rf build/test-release
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARBLE_WERROR=ON
-cmake --build build/test-release -j "$(nproc)"
+cmake --build build/test-release -j "$JOBS"
+
+# The sanitizers: every leak, bad access or undefined behaviour fails the
+# test it happens in. -O1 keeps the stacks readable and the run short; the
+# benchmarks have nothing to check here and are left out. The tools that
+# generate the assets run sanitized too, so the options hold for the build.
+step "sanitizer build and tests"
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+build_and_test build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DMARBLE_SANITIZE=ON -DMARBLE_BUILD_BENCH=OFF -DMARBLE_WERROR=ON
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+
+step "all passed"

@@ -76,7 +76,7 @@ void Engine::Tick() {
 }
 
 void Engine::RunTicks(int count) {
-  for (int i = 0; i < count && !quit_requested_; ++i) Tick();
+  for (int i = 0; i < count && !quit_requested(); ++i) Tick();
 }
 
 void Engine::Quit() {

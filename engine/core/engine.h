@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/stop_signals.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 
@@ -65,9 +66,10 @@ class Engine {
   std::uint64_t ticks_run() const { return ticks_run_; }
 
   // The application's quit: every component's OnQuit, once. A quit request
-  // from input (the window closing) sets quit_requested() for the loop.
+  // from input (the window closing) or a stop signal (SIGINT, SIGTERM) sets
+  // quit_requested() for the loop.
   void Quit();
-  bool quit_requested() const { return quit_requested_; }
+  bool quit_requested() const { return quit_requested_ || StopSignal() != 0; }
   void RequestQuit() { quit_requested_ = true; }
   bool has_quit() const { return has_quit_; }
 

@@ -1,5 +1,6 @@
 #include "engine/input/script_driver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -65,6 +66,11 @@ bool ParsePoint(std::string_view s, Vec2& out) {
   if (comma == std::string_view::npos) return false;
   return ParseFloat(s.substr(0, comma), out.x) && ParseFloat(s.substr(comma + 1), out.y);
 }
+
+// The longest a wait or a drag may take, one day of ticks: far beyond any
+// script's need, and small enough that tick counts never overflow.
+constexpr int kMaxTicks = 24 * 60 * 60 * 60;
+constexpr float kMaxSeconds = 24.0F * 60 * 60;
 
 bool LooksLikePoint(std::string_view s) {
   Vec2 ignored;
@@ -138,9 +144,10 @@ Script ParseScript(std::string_view text) {
       if (!finger_at(1)) continue;
     } else if (verb == "drag") {
       c.kind = ScriptCommand::Kind::Drag;
-      if (w.size() != 5 || !ParseInt(w[1], c.finger) || c.finger < 0 || !ParsePoint(w[2], c.at) ||
-          !ParsePoint(w[3], c.to) || !ParseInt(w[4], c.ticks) || c.ticks < 0) {
-        fail("drag is: drag FINGER X,Y X,Y TICKS");
+      if (w.size() != 5 || !ParseInt(w[1], c.finger) || c.finger < 0 ||
+          !ParsePoint(w[2], c.at) || !ParsePoint(w[3], c.to) || !ParseInt(w[4], c.ticks) || c.ticks < 0 ||
+          c.ticks > kMaxTicks) {
+        fail(fmt::format("drag is: drag FINGER X,Y X,Y TICKS (0 to {} ticks)", kMaxTicks));
         continue;
       }
     } else if (verb == "wheel") {
@@ -169,14 +176,15 @@ Script ParseScript(std::string_view text) {
       const std::string& arg = w[1];
       if (!arg.empty() && (arg.back() == 's' || arg.back() == 'S')) {
         c.kind = ScriptCommand::Kind::WaitSeconds;
-        if (!ParseFloat(std::string_view(arg).substr(0, arg.size() - 1), c.seconds) || c.seconds < 0) {
-          fail(fmt::format("\"{}\" is not a number of seconds", arg));
+        if (!ParseFloat(std::string_view(arg).substr(0, arg.size() - 1), c.seconds) || c.seconds < 0 ||
+            c.seconds > kMaxSeconds) {
+          fail(fmt::format("\"{}\" is not a number of seconds from 0 to {:.0f}", arg, kMaxSeconds));
           continue;
         }
       } else {
         c.kind = ScriptCommand::Kind::WaitTicks;
-        if (!ParseInt(arg, c.ticks) || c.ticks < 0) {
-          fail(fmt::format("\"{}\" is not a number of ticks", arg));
+        if (!ParseInt(arg, c.ticks) || c.ticks < 0 || c.ticks > kMaxTicks) {
+          fail(fmt::format("\"{}\" is not a number of ticks from 0 to {}", arg, kMaxTicks));
           continue;
         }
       }
@@ -307,7 +315,12 @@ ScriptDriver& ScriptDriver::Quit() {
   return *this;
 }
 
-void ScriptDriver::Add(ScriptCommand command) { commands_.push_back(std::move(command)); }
+void ScriptDriver::Add(ScriptCommand command) {
+  // Commands made in code bypass the reader: hold them to its limits too.
+  command.ticks = std::clamp(command.ticks, 0, kMaxTicks);
+  command.seconds = std::isfinite(command.seconds) ? std::clamp(command.seconds, 0.0F, kMaxSeconds) : 0.0F;
+  commands_.push_back(std::move(command));
+}
 
 bool ScriptDriver::LoadText(std::string_view text, std::vector<ScriptError>* errors) {
   Script script = ParseScript(text);
@@ -366,8 +379,9 @@ std::optional<Vec2> ScriptDriver::ScreenPointOf(std::string_view path) const {
   return ScreenPointOf(*node);
 }
 
-bool ScriptDriver::Begin(const ScriptCommand& c) {
-  current_ = c;
+bool ScriptDriver::Begin(ScriptCommand command) {
+  current_ = std::move(command);
+  const ScriptCommand& c = current_;
   step_ = 0;
   const std::string where = c.line > 0 ? fmt::format("input script line {}", c.line) : std::string("input script");
   switch (c.kind) {
@@ -472,9 +486,12 @@ void ScriptDriver::Step() {
 }
 
 void ScriptDriver::Tick(float /*delta_seconds*/) {
-  while (!active_ && next_ < commands_.size()) {
-    const ScriptCommand c = commands_[next_++];
-    active_ = Begin(c);
+  // A command is dropped once it starts: the bot feeds the driver for as
+  // long as it plays, and what has run is never needed again.
+  while (!active_ && !commands_.empty()) {
+    ScriptCommand c = std::move(commands_.front());
+    commands_.pop_front();
+    active_ = Begin(std::move(c));
   }
   if (!active_) return;
   Step();

@@ -14,8 +14,8 @@
 //   drag FINGER X,Y X,Y TICKS    down at the first point, move to the second over TICKS ticks, up
 //   wheel PATH|X,Y NOTCHES       turn the mouse wheel over a node or point (positive: away from the player)
 //   key back                     press and release a key: back, fullscreen, debug, space, enter
-//   wait 30                      30 ticks
-//   wait 1.5s                    1.5 s of ticks (rounded up)
+//   wait 30                      30 ticks (at most one day of ticks, 5184000)
+//   wait 1.5s                    1.5 s of ticks (rounded up; at most 86400 s)
 //   screenshot FILE              hand FILE to the screenshot handler
 //   quit                         hand over to the quit handler (default: the engine's quit request)
 //
@@ -23,6 +23,7 @@
 // is looked up from the scene's root first, then as the end of any node's
 // path ("Start/Menu/Record" finds "Root/Main/UIRoot/Start/Menu/Record").
 // A command that names no node is logged as an error and skipped.
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -94,7 +95,9 @@ class ScriptDriver final : public TickSystem {
   void SetQuitHandler(std::function<void()> handler) { quit_ = std::move(handler); }
 
   void Tick(float delta_seconds) override;
-  bool done() const { return next_ >= commands_.size() && !active_; }
+  bool done() const { return commands_.empty() && !active_; }
+  // Commands waiting to start; the ones that have started are dropped.
+  std::size_t queued() const { return commands_.size(); }
   // Commands that named a node that was not there.
   int failures() const { return failures_; }
 
@@ -107,12 +110,11 @@ class ScriptDriver final : public TickSystem {
 
  private:
   // Starts the next command; false when it takes no tick.
-  bool Begin(const ScriptCommand& c);
+  bool Begin(ScriptCommand command);
   void Step();
 
   Scene& scene_;
-  std::vector<ScriptCommand> commands_;
-  std::size_t next_ = 0;
+  std::deque<ScriptCommand> commands_;
   bool active_ = false;  // `current_` is in progress
   ScriptCommand current_;
   int step_ = 0;   // ticks already spent on `current_`

@@ -2,12 +2,75 @@
 
 #include <memory>
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include <spdlog/details/file_helper.h>
+#include <spdlog/details/null_mutex.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace engine::log {
 namespace {
+
+// The log file, bounded: past `soft` bytes it keeps only warnings and worse,
+// past `hard` nothing, each time with one line that says so. A machine that
+// logs every pin would otherwise fill the disk in a long run and take the
+// space the saves need.
+class BoundedFileSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
+ public:
+  BoundedFileSink(const std::filesystem::path& file, FileLimits limits) : limits_(limits) {
+    file_.open(file.string(), /*truncate=*/true);
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    if (written_ >= limits_.hard_bytes) return;
+    if (written_ >= limits_.soft_bytes && msg.level < spdlog::level::warn) return;
+    Put(msg);
+    // A run that crashes loses at most the last second of its log.
+    if (msg.time - flushed_at_ >= std::chrono::seconds(1)) {
+      file_.flush();
+      flushed_at_ = msg.time;
+    }
+    if (written_ >= limits_.hard_bytes) {
+      Notice(msg, fmt::format("log: the file reached {} bytes; later lines are dropped", written_));
+    } else if (!past_soft_ && written_ >= limits_.soft_bytes) {
+      past_soft_ = true;
+      Notice(msg, fmt::format("log: the file reached {} bytes; from here on it keeps only warnings and errors",
+                              written_));
+    }
+  }
+  void flush_() override { file_.flush(); }
+
+ private:
+  void Put(const spdlog::details::log_msg& msg) {
+    spdlog::memory_buf_t line;
+    formatter_->format(msg, line);
+    try {
+      file_.write(line);
+      written_ += line.size();
+    } catch (const spdlog::spdlog_ex& e) {
+      // A full disk: say so once on stderr; the log cannot hold it.
+      if (!write_failed_) std::fprintf(stderr, "marble: the log file cannot be written: %s\n", e.what());
+      write_failed_ = true;
+    }
+  }
+  void Notice(const spdlog::details::log_msg& like, std::string_view text) {
+    const std::string payload = fmt::format("warning: {}", text);
+    spdlog::details::log_msg notice(like.time, like.source, like.logger_name, spdlog::level::warn, payload);
+    Put(notice);
+  }
+
+  spdlog::details::file_helper file_;
+  FileLimits limits_;
+  std::size_t written_ = 0;
+  spdlog::log_clock::time_point flushed_at_{};
+  bool past_soft_ = false;
+  bool write_failed_ = false;
+};
 
 struct LogState {
   Listener listener;
@@ -17,6 +80,7 @@ struct LogState {
   std::shared_ptr<spdlog::logger> file;
   std::filesystem::path file_path;
   bool in_listener = false;
+  FileLimits limits;
 };
 
 LogState& State() {
@@ -82,13 +146,21 @@ void SetStderrMinimum(Severity minimum) { State().stderr_minimum = minimum; }
 bool OpenFile(const std::filesystem::path& file) {
   auto& s = State();
   CloseFile();
+  // The previous run's log is kept, one generation: it tells what happened
+  // before a crash that the new run would otherwise overwrite.
+  const std::filesystem::path previous = file.string() + ".1";
+  std::error_code rotate_error, missing;
+  if (std::filesystem::is_regular_file(file, missing)) std::filesystem::rename(file, previous, rotate_error);
   try {
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(file.string(), /*truncate=*/true);
+    auto sink = std::make_shared<BoundedFileSink>(file, s.limits);
     s.file = std::make_shared<spdlog::logger>("file", std::move(sink));
     s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
     s.file->set_level(spdlog::level::trace);
     s.file->flush_on(spdlog::level::warn);
     s.file_path = file;
+    if (rotate_error)
+      Warning(fmt::format("the previous log {} could not be kept as {}: {}", file.string(), previous.string(),
+                          rotate_error.message()));
     return true;
   } catch (const std::exception& e) {
     Error(fmt::format("cannot open the log file {}: {}", file.string(), e.what()));
@@ -104,6 +176,8 @@ void CloseFile() {
 }
 
 std::filesystem::path FilePath() { return State().file_path; }
+
+void SetFileLimits(FileLimits limits) { State().limits = limits; }
 
 void Flush() {
   auto& s = State();

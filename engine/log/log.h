@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log: one entry point, five severities, one listener slot and
 // two sinks (stderr and a file in the data folder).
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,7 +38,17 @@ void SetStderrEnabled(bool enabled);
 // logs every pin the ball touches, so a terminal shows warnings and worse
 // unless asked for more.
 void SetStderrMinimum(Severity minimum);
+// Opening keeps the file that was there (the previous run's log) as
+// "<file>.1", replacing an older one, and starts an empty file.
 bool OpenFile(const std::filesystem::path& file);
+// The file's bound, applied when it is opened: past `soft_bytes` only
+// warnings and worse are written, past `hard_bytes` nothing (one line says
+// each). Two runs' logs together take at most twice `hard_bytes` and a line.
+struct FileLimits {
+  std::size_t soft_bytes = 8U << 20;
+  std::size_t hard_bytes = 16U << 20;
+};
+void SetFileLimits(FileLimits limits);
 void CloseFile();
 std::filesystem::path FilePath();
 void Flush();

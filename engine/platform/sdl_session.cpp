@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <string_view>
+
 #include <fmt/format.h>
 
 namespace engine::platform {
@@ -18,6 +20,19 @@ std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
     }
     // A software renderer on a surface needs no video driver at all.
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+  }
+  if (mode == Mode::Window) {
+    // With no display SDL falls back to a driver that shows nothing: a
+    // window nobody can see, that runs until killed. Only a driver asked for
+    // by name (SDL_VIDEODRIVER=dummy in tests) is taken as meant.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+      if (error) *error = fmt::format("no display to open a window on (SDL found only its \"{}\" video driver)", name);
+      SDL_Quit();
+      return nullptr;
+    }
   }
   // Game controllers in a window; without the subsystem the keys and the mouse still play.
   if (mode == Mode::Window) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -27,20 +27,40 @@ class FontMeasurer final : public TextMeasurer {
   TTF_Font* font_;
 };
 
-// Fonts by pixel size, opened on first use and kept for the run.
-TTF_Font* FontOf(int px) {
-  static std::map<int, TTF_Font*> fonts;
-  static bool started = false;
-  if (!started) {
-    started = true;
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
+// Fonts by pixel size, opened on first use and kept for the run, then closed
+// at exit, so that a leak check at exit finds none. The cache holds a
+// TTF_Init of its own (SDL_ttf counts them): whoever else starts and stops
+// SDL_ttf meanwhile, its fonts stay valid until the cache closes them.
+class FontCache {
+ public:
+  ~FontCache() {
+    for (const auto& [px, font] : fonts_)
+      if (font) TTF_CloseFont(font);
+    if (started_) TTF_Quit();
   }
-  if (auto it = fonts.find(px); it != fonts.end()) return it->second;
-  const auto face = GameFont();
-  TTF_Font* font = face ? TTF_OpenFontIndex(face->file.string().c_str(), px, face->index) : nullptr;
-  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  fonts[px] = font;
-  return font;
+  TTF_Font* Of(int px) {
+    if (!started_ && !tried_) {
+      tried_ = true;
+      started_ = TTF_Init() == 0;
+    }
+    if (!started_) return nullptr;
+    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+    const auto face = GameFont();
+    TTF_Font* font = face ? TTF_OpenFontIndex(face->file.string().c_str(), px, face->index) : nullptr;
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    fonts_[px] = font;
+    return font;
+  }
+
+ private:
+  std::map<int, TTF_Font*> fonts_;
+  bool tried_ = false;
+  bool started_ = false;
+};
+
+TTF_Font* FontOf(int px) {
+  static FontCache cache;
+  return cache.Of(px);
 }
 
 }  // namespace

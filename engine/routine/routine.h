@@ -98,11 +98,15 @@ struct WaitEndOfFrame {
   void await_resume() const noexcept {}
 };
 
-// Await a named WaitTransfer, not a temporary: GCC 12 destroys a temporary
-// awaiter's members once too often, which drops the transfer it holds.
+// GCC 12 destroys an aggregate temporary made inside a co_await expression
+// twice: as an aggregate, `co_await WaitTransfer{t}` dropped the transfer's
+// count twice and freed it under its owner (AddressSanitizer finds it in the
+// routine tests). With a constructor the temporary is destroyed once; a named
+// awaiter is safe either way:
 //   const engine::WaitTransfer arrived{transfer};
 //   co_await arrived;
 struct WaitTransfer {
+  explicit WaitTransfer(std::shared_ptr<const Transfer> t) : transfer(std::move(t)) {}
   std::shared_ptr<const Transfer> transfer;
   bool await_ready() const noexcept { return !transfer || transfer->IsDone(); }
   void await_suspend(Routine::Handle h) const noexcept;

@@ -4,8 +4,10 @@
 
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "engine/log/log.h"
 #include "engine/storage/file_ops.h"
@@ -49,6 +51,49 @@ int Exec(sqlite3* db, const char* sql, const std::function<void(const char*)>& o
   }
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Whether the file holds our layout, or nothing yet: one table kv(key TEXT
+// PRIMARY KEY, value TEXT NOT NULL) and its key index. Anything else (other
+// tables, views, triggers, other columns) is someone else's database. Reads
+// only. `problem` stays empty for a usable layout.
+int CheckLayout(sqlite3* db, std::string* problem) {
+  std::vector<std::string> others;
+  bool has_kv = false;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    const std::string t = type ? type : "", n = name ? name : "";
+    if (t == "table" && n == "kv") has_kv = true;
+    else if (!(t == "index" && n == "sqlite_autoindex_kv_1")) others.push_back(fmt::format("{} \"{}\"", t, n));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return rc;
+  if (!others.empty()) {
+    *problem = fmt::format("it holds {}", fmt::join(others, ", "));
+    return SQLITE_OK;
+  }
+  if (!has_kv) return SQLITE_OK;  // an empty database: the table is made below
+
+  // cid, name, type, notnull, dflt_value, pk
+  std::vector<std::string> columns;
+  rc = sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    columns.push_back(fmt::format("{} {}{}{}", name ? name : "", type ? type : "",
+                                  sqlite3_column_int(stmt, 3) != 0 ? " NOT NULL" : "",
+                                  sqlite3_column_int(stmt, 5) != 0 ? " PRIMARY KEY" : ""));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return rc;
+  const std::vector<std::string> ours = {"key TEXT PRIMARY KEY", "value TEXT NOT NULL"};
+  if (columns != ours) *problem = fmt::format("table kv has the columns ({})", fmt::join(columns, ", "));
+  return SQLITE_OK;
 }
 
 std::string UtcStamp() {
@@ -157,6 +202,16 @@ Preferences::Outcome Preferences::Connect(std::string* message) {
     return Outcome::kUnusable;
   }
 
+  // The layout comes before the journal mode: switching a file to WAL
+  // rewrites its header, and someone else's database must be moved aside
+  // exactly as it was found.
+  std::string layout_problem;
+  if ((rc = CheckLayout(db_, &layout_problem)) != SQLITE_OK) return fail(rc, "read layout");
+  if (!layout_problem.empty()) {
+    *message = fmt::format("not our table layout: {}", layout_problem);
+    return Outcome::kUnusable;
+  }
+
   std::string mode;
   if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", [&](const char* m) { mode = m; })) != SQLITE_OK)
     return fail(rc, "set journal mode");
@@ -165,29 +220,22 @@ Preferences::Outcome Preferences::Connect(std::string* message) {
   }
   if ((rc = Exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "set synchronous");
 
-  // From here on a plain SQL error means the file holds someone else's
-  // layout under our table name: not a store we can use.
-  auto fail_layout = [&](int code, std::string_view step) {
-    const Outcome outcome = fail(code, step);
-    return (code & 0xff) == SQLITE_ERROR ? Outcome::kUnusable : outcome;
-  };
   if ((rc = Exec(db_, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
-    return fail_layout(rc, "create table");
+    return fail(rc, "create table");
   rc = sqlite3_prepare_v3(db_,
                           "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                           -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-  if (rc != SQLITE_OK) return fail_layout(rc, "prepare");
+  if (rc != SQLITE_OK) return fail(rc, "prepare");
   rc = sqlite3_prepare_v3(db_, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr);
-  if (rc != SQLITE_OK) return fail_layout(rc, "prepare");
+  if (rc != SQLITE_OK) return fail(rc, "prepare");
 
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &select, nullptr);
-  if (rc != SQLITE_OK) return fail_layout(rc, "prepare");
+  if (rc != SQLITE_OK) return fail(rc, "prepare");
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     const auto* key = static_cast<const char*>(sqlite3_column_blob(select, 0));
     const int key_size = sqlite3_column_bytes(select, 0);
-    if (sqlite3_column_type(select, 1) == SQLITE_NULL) continue;  // only a foreign table allows it
     const auto* value = static_cast<const char*>(sqlite3_column_blob(select, 1));
     const int value_size = sqlite3_column_bytes(select, 1);
     values_.insert_or_assign(std::string(key ? key : "", key_size), std::string(value ? value : "", value_size));
@@ -279,8 +327,10 @@ bool Preferences::Flush() {
   std::string message;
   if (WritePending(&message)) {
     pending_.clear();
+    last_error_.clear();
     return true;
   }
+  last_error_ = message;
   // Some errors (a full disk among them) roll back on their own; otherwise undo here.
   if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
   log::Error(fmt::format("Preference store {}: flush of {} change(s) failed: {}; they are kept for the next flush",

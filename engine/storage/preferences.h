@@ -61,6 +61,8 @@ class Preferences {
   // changes stay in memory so that a later Flush can retry them.
   bool Flush();
   size_t pending_changes() const { return pending_.size(); }
+  // Why the last flush that failed did (empty when the last one succeeded).
+  const std::string& last_error() const { return last_error_; }
 
   const std::filesystem::path& file() const { return file_; }
   // Where an unusable file found at open time was moved, if one was.
@@ -84,6 +86,7 @@ class Preferences {
   // Changes since the last successful flush: a value to write, or nullopt
   // for a key to delete.
   std::map<std::string, std::optional<std::string>, std::less<>> pending_;
+  std::string last_error_;
 };
 
 // The process-wide store the game saves through (the player record). Set by

@@ -274,7 +274,13 @@ AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& option
   const auto started = std::chrono::steady_clock::now();
   engine.Tick();  // the main screen starts and builds its stage
   UI_Main* main = UI_Main::Inst;
-  if (main && GameMain::saveData && options.stage) {
+  if (!main || !GameMain::saveData) {
+    // Nothing would ever change on a screen that is not there: waiting for it would never end.
+    report.no_main_screen = true;
+    engine::log::Error("autoplay: there is no main screen to play on (the main scene did not load)");
+    return report;
+  }
+  if (options.stage) {
     GameMain::saveData->CurrentStage = *options.stage;
     main->ReloadStage();
   }

@@ -35,6 +35,7 @@ struct AutoplayReport {
   std::int64_t stuck_balls = 0;        // launched balls that did not end within the timeout
   std::int64_t ticks = 0;
   double seconds = 0;                  // real time the run took
+  bool no_main_screen = false;         // the bot could not play: the main scene did not load
 
   // Points paid per point bet, bets and tickets per round.
   double PaidPerPointBet() const { return points_bet > 0 ? static_cast<double>(points_paid) / points_bet : 0; }
@@ -44,7 +45,8 @@ struct AutoplayReport {
 };
 
 // Plays on an engine whose main scene is built; returns when the bets are done
-// or the engine was asked to quit.
+// or the engine was asked to quit, or at once (with `no_main_screen` set) when
+// there is no main screen to play on.
 AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& options);
 
 }  // namespace game

@@ -16,16 +16,19 @@
 
 namespace game {
 
-void BuildMainScene(engine::Engine& engine) {
+bool BuildMainScene(engine::Engine& engine) {
   RegisterGameComponents();
   engine::Scene& scene = engine.scene();
   engine.OwnSystem(engine::Phase::Input, std::make_unique<engine::ui::UIEventSystem>(scene));
   engine.OwnSystem(engine::Phase::Physics, std::make_unique<engine::physics::PhysicsWorld>(scene));
   engine.OwnSystem(engine::Phase::Tweens, std::make_unique<engine::tween::TweenRunner>());
   engine::scenedata::InstallTemplateLoader(engine);
-  if (!engine::scenedata::LoadScene(engine, "scenes/main"))
+  if (!engine::scenedata::LoadScene(engine, "scenes/main")) {
     engine::log::Error("the main scene could not be loaded; the game has nothing to show");
+    return false;
+  }
   InstallResourceDelivery(engine);
+  return true;
 }
 
 void InstallResourceDelivery(engine::Engine& engine) {

@@ -10,8 +10,9 @@ namespace game {
 
 // Installs physics, tweens, UI input and the template loader on `engine`,
 // then loads the main scene. Every creation hook of the scene runs as one
-// batch, so the controller has loaded before any screen starts.
-void BuildMainScene(engine::Engine& engine);
+// batch, so the controller has loaded before any screen starts. False (after
+// logging why) when the main scene could not be loaded: there is no game.
+bool BuildMainScene(engine::Engine& engine);
 
 // The HTTP client, and with a resource server set (CurrentSettings) the
 // station that checks it for newer tables; part of BuildMainScene.

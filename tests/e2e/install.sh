@@ -36,9 +36,13 @@ fi
 # The program's constant data (its texts) holds no path of the build or
 # source tree (debug information may name the sources; that is no lookup).
 objcopy --dump-section .rodata="$WORK/rodata" --dump-section .data="$WORK/data" "$P/bin/marble" "$WORK/copy" 2>/dev/null
-check "no path of the build or the source tree is compiled in" \
-  bash -c 'test -s "$3" && ! grep -aq -e "$1" -e "$2" "$3" "$4"' _ "$(cd "$BUILD" && pwd -P)" "$(cd "$SOURCE" && pwd -P)" \
-  "$WORK/rodata" "$WORK/data"
+# A sanitized build names every source file in its reports' data, by design:
+# there the check would only find the sanitizer.
+if ! grep -aq "__asan_init" "$P/bin/marble"; then
+  check "no path of the build or the source tree is compiled in" \
+    bash -c 'test -s "$3" && ! grep -aq -e "$1" -e "$2" "$3" "$4"' _ "$(cd "$BUILD" && pwd -P)" "$(cd "$SOURCE" && pwd -P)" \
+    "$WORK/rodata" "$WORK/data"
+fi
 
 # Played from the prefix, with no hint in the environment, from another folder.
 run() {  # run PREFIX NAME

@@ -61,6 +61,8 @@ TEST_F(RoutineTest, FramesEndOfFrameAndTransfers) {
   transfer->done = true;
   engine.Tick();
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+  // The routine's own copies are gone with it, once each.
+  EXPECT_EQ(transfer.use_count(), 1);
 }
 
 TEST_F(RoutineTest, AwaitingARoutineRunsItAsAChild) {

@@ -192,6 +192,60 @@ TEST_F(PreferencesTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
   }
 }
 
+// Someone else's database at the store's path, with no journal beside it:
+// it goes aside exactly as found (switching it to WAL first would rewrite its
+// header), and a database of ours, new or written before, opens as it is.
+TEST_F(PreferencesTest, ForeignLayoutIsMovedAsideByteForByte) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    bool foreign;
+  };
+  const Case cases[] = {
+      {"kv with one column", "CREATE TABLE kv(key TEXT PRIMARY KEY); INSERT INTO kv VALUES('x');", true},
+      {"kv with a nullable value", "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT); INSERT INTO kv VALUES('x', NULL);",
+       true},
+      {"kv with a third column", "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL, at INTEGER);", true},
+      {"another program's table", "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);",
+       true},
+      {"our table beside another", "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL); CREATE TABLE t(x);",
+       true},
+      {"a view named kv", "CREATE TABLE t(key, value); CREATE VIEW kv AS SELECT key, value FROM t;", true},
+      {"our layout", "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL); INSERT INTO kv VALUES('k', 'v');",
+       false},
+      {"an empty database", "PRAGMA user_version = 7;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string bytes = ReadBytes(file);
+
+    auto store = OpenOrFail(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->moved_aside().has_value(), c.foreign);
+    if (c.foreign) {
+      EXPECT_EQ(ReadBytes(*store->moved_aside()), bytes);
+      EXPECT_FALSE(fs::exists(store->moved_aside()->string() + "-wal"));
+      EXPECT_TRUE(store->Keys().empty());
+    }
+    store->SetString("PlayerSaveJ", "saved");
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    auto reopened = OpenOrFail(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->moved_aside().has_value());
+    EXPECT_EQ(reopened->GetString("PlayerSaveJ"), "saved");
+    if (std::string(c.name) == "our layout") {
+      EXPECT_EQ(reopened->GetString("k"), "v");
+    }
+  }
+}
+
 TEST_F(PreferencesTest, MovingAsideNeverReplacesAnExistingFile) {
   // Take the names the move would pick for this second and the next.
   std::vector<fs::path> decoys;

@@ -1,5 +1,6 @@
 #include "engine/time/local_clock.h"
 
+#include <chrono>
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -16,9 +17,12 @@ std::int64_t DaysBeforeYear(std::int64_t year) {
 
 TEST(LocalClock, CountsFromYearOneInLocalTime) {
   EXPECT_EQ(LocalClock::kUnixEpochTicks, DaysBeforeYear(1970) * 86400 * LocalClock::kTicksPerSecond);
-  const std::time_t before = std::time(nullptr);
+  // The same fine clock on both sides: std::time reads the kernel's coarse clock, which can
+  // still show the previous second when the fine one has moved on.
+  const auto seconds_now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+  const std::time_t before = seconds_now();
   const std::int64_t ticks = LocalClock::SystemNowTicks();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = seconds_now();
   std::tm local{};
   localtime_r(&before, &local);
   const std::int64_t expected = LocalClock::kUnixEpochTicks + (before + local.tm_gmtoff) * LocalClock::kTicksPerSecond;

@@ -69,6 +69,23 @@ TEST(InputScript, ErrorsCarryTheirLineNumbers) {
   EXPECT_EQ(script.commands[0].line, 8);
 }
 
+// Values past the limits would overflow the tick counts (a wait of 10^8 s
+// is 6*10^9 ticks) and leave a finger down for ever.
+TEST(InputScript, RefusesValuesThatWouldOverflow) {
+  const char* refused[] = {
+      "wait 100000000s", "wait 86401s",  "wait 5184001",   "wait 99999999999999999999", "wait 1e30s",
+      "wait infs",       "wait nans",    "drag 0 1,2 3,4 2147483647", "drag 0 1,2 3,4 5184001",
+  };
+  for (const char* line : refused) {
+    const auto script = ParseScript(line);
+    EXPECT_EQ(script.errors.size(), 1U) << line;
+    EXPECT_TRUE(script.commands.empty()) << line;
+  }
+  const auto longest = ParseScript("wait 86400s\nwait 5184000\ndrag 0 1,2 3,4 5184000\n");
+  ASSERT_TRUE(longest.ok()) << longest.errors.front().Text();
+  EXPECT_EQ(longest.commands[1].ticks, 5184000);
+}
+
 TEST(InputScript, ReadsTheWheelOverAPointOrANode) {
   const auto script = ParseScript("wheel 360,640 -3\nwheel UI_Dolls/Scroll 2.5\nwheel 360,640\nwheel A B\n");
   ASSERT_EQ(script.commands.size(), 2U);
@@ -150,6 +167,22 @@ TEST_F(Driver, KeysWaitsScreenshotsAndQuit) {
   EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
   EXPECT_TRUE(engine.quit_requested());
   EXPECT_TRUE(driver.done());
+}
+
+// The bot feeds the driver for as long as it plays: what has run must go,
+// or a million bets hold every tap they ever made.
+TEST_F(Driver, DropsTheCommandsItHasRun) {
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 20; ++i) driver.TapAt({10, 10}).Wait(1);
+    EXPECT_EQ(driver.queued(), 40U);
+    RunUntilDone(400);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(driver.queued(), 0U);
+  }
+  // Made in code, a wait past the limit is held to it rather than overflowing.
+  driver.Drag(0, {1, 1}, {2, 2}, std::numeric_limits<int>::max());
+  engine.Tick();
+  EXPECT_FALSE(driver.done());
 }
 
 }  // namespace
