@@ -536,6 +536,10 @@ int main(int argc, char** argv) {
     });
     overlay.SetEnabled(options.debug);
     const bool scene_loaded = game::BuildMainScene(engine);
+    const std::vector<std::string> unloaded_tables =
+        scene_loaded ? game::UnloadedBuiltInTables() : std::vector<std::string>{};
+    for (const auto& table : unloaded_tables)
+      std::fprintf(stderr, "marble: the built-in table %s is missing or unreadable (see the log)\n", table.c_str());
 
     Screenshots shots(engine, overlay, options, started);
     std::unique_ptr<engine::input::ScriptDriver> script;
@@ -553,6 +557,8 @@ int main(int argc, char** argv) {
       // Nothing to show and nothing to play: a window would stay blank and self-play would wait for ever.
       std::fprintf(stderr, "marble: the main scene (scenes/main) could not be loaded; %s says why\n",
                    engine::log::FilePath().string().c_str());
+      code = kExitMissingAsset;
+    } else if (!unloaded_tables.empty()) {
       code = kExitMissingAsset;
     } else if (options.autoplay > 0) {
       game::AutoplayOptions play;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -123,7 +124,8 @@ void BM_ParseLargeStringTableBare(benchmark::State& state) {
 BENCHMARK(BM_ParseLargeStringTableBare)->Unit(benchmark::kMillisecond);
 
 // One label refresh: the text of a string id in the player's language, with
-// and without the "%n" placeholder to replace.
+// and without the "%n" placeholder to replace. Its peer is a bare hash map
+// from id to text that returns a reference.
 void BM_GetTableString(benchmark::State& state) {
   const bool with_placeholder = state.range(0) != 0;
   DataTableManager::Instance().LoadIntoTable(EnumDataTables::StringData,
@@ -134,11 +136,26 @@ void BM_GetTableString(benchmark::State& state) {
   game::GameMain::saveData->PlayerName = "Marble";
   const std::uint32_t id = with_placeholder ? 4002 : 4001;
   for (auto _ : state) {
-    auto text = DataTableManager::GetTableString(id);
-    benchmark::DoNotOptimize(text);
+    const std::string& text = DataTableManager::GetTableString(id);
+    benchmark::DoNotOptimize(&text);
+    benchmark::DoNotOptimize(text.size());
   }
   game::GameMain::saveData.reset();
 }
 BENCHMARK(BM_GetTableString)->Arg(0)->Arg(1)->ArgName("placeholder");
+
+void BM_BareHashMapLookup(benchmark::State& state) {
+  std::unordered_map<std::uint32_t, std::string> texts;
+  texts.emplace(4001, "Total points won by all your rounds");
+  texts.emplace(4002, "Hello %n, welcome back to the machine");
+  const std::uint32_t id = 4001;
+  for (auto _ : state) {
+    const auto it = texts.find(id);
+    const std::string& text = it == texts.end() ? texts.begin()->second : it->second;
+    benchmark::DoNotOptimize(&text);
+    benchmark::DoNotOptimize(text.size());
+  }
+}
+BENCHMARK(BM_BareHashMapLookup);
 
 }  // namespace

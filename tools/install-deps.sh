@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need.
 # Only what is missing is installed; with sudo when not root.
+#   --fuzz  also clang and its runtime with libFuzzer and the sanitizers (tools/fuzz.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,12 @@ PACKAGES=(
   fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+
+# Debian's clang 14 (the default clang of Debian 12) with libFuzzer.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+for arg in "$@"; do
+  [ "$arg" = "--fuzz" ] && PACKAGES+=("${FUZZ_PACKAGES[@]}")
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything from scratch and runs every
-# test, twice: the normal build with warnings as errors (build/test), then
-# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# test: the normal build with warnings as errors (build/test), a Release
+# build with warnings as errors (build/test-release, built only), then the
+# same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build/sanitize). CI runs exactly this (.ci/run). A further build is one
 # more `step` and `build_and_test` (or a plain cmake build) below.
 #

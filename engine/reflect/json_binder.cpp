@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
+#include "engine/reflect/json_binder_internal.h"
+#include "engine/reflect/json_stream_binder.h"
 #include "engine/reflect/text_values.h"
 
 namespace engine::reflect {
@@ -204,23 +206,98 @@ std::optional<ConvertFailure> ToArray(const json& value, const TypeDescriptor& t
   return std::nullopt;
 }
 
-void LogFieldFailure(const TypeDescriptor& record, const Field& field, const json& value, const ConvertFailure& failure,
-                     BindLevel level) {
-  if (level == BindLevel::TopLevel) {
-    log::Error(record.name);
-    log::Error(ValueText(value));
-    log::Error(field.name);
-    log::Error(TypeName(*field.type));
+// Compact JSON of `value`, stopping once `out` holds more than the limit: a
+// huge or deeply nested value costs no more than the part that is shown.
+void AppendPreview(std::string& out, const json& value, int depth) {
+  if (out.size() > kMaxValueText) return;
+  constexpr int kMaxPreviewDepth = 32;
+  switch (value.type()) {
+    case json::value_t::array: {
+      if (depth >= kMaxPreviewDepth) {
+        out += "[...]";
+        return;
+      }
+      out += '[';
+      bool first = true;
+      for (const json& item : value) {
+        if (out.size() > kMaxValueText) return;
+        if (!first) out += ',';
+        first = false;
+        AppendPreview(out, item, depth + 1);
+      }
+      out += ']';
+      return;
+    }
+    case json::value_t::object: {
+      if (depth >= kMaxPreviewDepth) {
+        out += "{...}";
+        return;
+      }
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : value.items()) {
+        if (out.size() > kMaxValueText) return;
+        if (!first) out += ',';
+        first = false;
+        out += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+        out += ':';
+        AppendPreview(out, item, depth + 1);
+      }
+      out += '}';
+      return;
+    }
+    default: out += value.dump(-1, ' ', false, json::error_handler_t::replace); return;
   }
-  log::Error(fmt::format("{} : {}", field.name, failure.message));
-  log::Error(failure.trace);
 }
+
+thread_local detail::DeferLogs* g_deferred = nullptr;
 
 }  // namespace
 
+namespace detail {
+
+void Emit(log::Severity severity, std::string text) {
+  if (g_deferred != nullptr) {
+    g_deferred->Hold(severity, std::move(text));
+    return;
+  }
+  log::Write(severity, text);
+}
+
+DeferLogs::DeferLogs() : outer_(g_deferred) { g_deferred = this; }
+
+DeferLogs::~DeferLogs() { g_deferred = outer_; }
+
+void DeferLogs::Release() {
+  auto held = std::move(held_);
+  held_.clear();
+  DeferLogs* const self = g_deferred;
+  g_deferred = outer_;
+  for (auto& [severity, text] : held) Emit(severity, std::move(text));
+  g_deferred = self;
+}
+
+void LogFieldFailure(const TypeDescriptor& record, const Field& field, const json& value, const ConvertFailure& failure,
+                     BindLevel level) {
+  if (level == BindLevel::TopLevel) {
+    Emit(log::Severity::Error, std::string(record.name));
+    Emit(log::Severity::Error, ValueText(value));
+    Emit(log::Severity::Error, std::string(field.name));
+    Emit(log::Severity::Error, TypeName(*field.type));
+  }
+  Emit(log::Severity::Error, fmt::format("{} : {}", field.name, failure.message));
+  Emit(log::Severity::Error, failure.trace);
+}
+
+}  // namespace detail
+
 std::string ValueText(const json& value) {
-  std::string text = value.is_string() ? value.get_ref<const std::string&>()
-                                       : value.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string text;
+  if (value.is_string()) {
+    text = value.get_ref<const std::string&>();
+  } else {
+    AppendPreview(text, value, 0);
+  }
   if (text.size() > kMaxValueText) {
     text.resize(kMaxValueText);
     text += "...";
@@ -272,8 +349,8 @@ void BindRecord(const json& dict, const TypeDescriptor& record, void* target, Bi
     }
     if (failure) {
       count_failure();
-      log::Exception(fmt::format("{} : {}\n{}\nat toObject<{}>({})", field.name, failure->message, failure->trace,
-                                 record.name, field.name));
+      detail::Emit(log::Severity::Exception, fmt::format("{} : {}\n{}\nat toObject<{}>({})", field.name,
+                                                         failure->message, failure->trace, record.name, field.name));
     }
   }
 
@@ -282,26 +359,27 @@ void BindRecord(const json& dict, const TypeDescriptor& record, void* target, Bi
     const auto it = dict.find(field.name);
     if (it == dict.end()) continue;
     if (it->is_null()) {
-      if (level == BindLevel::Nested) log::Info("Null");
+      if (level == BindLevel::Nested) detail::Emit(log::Severity::Info, "Null");
       continue;
     }
     if (auto failure = ConvertValue(*it, *field.type, field.Address(target), stats)) {
       count_failure();
       failure->trace += fmt::format("\nat toObject<{}>({})", record.name, field.name);
-      LogFieldFailure(record, field, *it, *failure, level);
+      detail::LogFieldFailure(record, field, *it, *failure, level);
     }
   }
 }
 
 JsonReadReport ReadJson(std::string_view text, const TypeDescriptor& record, void* target) {
+  const JsonBindReport bound = BindJsonText(text, record, target, nullptr, nullptr);
   JsonReadReport report;
-  const auto value = ParseJson(text, &report.parse_error);
-  if (!value) return report;
-  report.valid_json = true;
-  report.was_object = value->is_object();
-  BindStats stats;
-  BindRecord(*value, record, target, BindLevel::TopLevel, &stats);
-  report.failed_members = stats.failed_members;
+  report.valid_json = bound.valid_json;
+  report.was_object = bound.shape == JsonShape::Object;
+  report.failed_members = bound.failed_members;
+  report.unread_numbers = static_cast<int>(bound.notes.numbers.size());
+  report.duplicate_members = bound.duplicate_members;
+  report.trailing_text = bound.notes.trailing_at.has_value();
+  report.parse_error = bound.notes.error;
   return report;
 }
 

@@ -78,14 +78,22 @@ std::string ValueText(const nlohmann::json& value);
 
 // Reading one record from a whole JSON text, for stored records such as the
 // player's: each member present sets its field, absent members keep the
-// record's values, unknown members are ignored.
+// record's values, unknown members are ignored. The text is bound as the
+// parser reads it (json_stream_binder.h).
 struct JsonReadReport {
-  bool valid_json = false;  // the text parsed as JSON
-  bool was_object = false;  // and its top level was an object, which was bound
-  int failed_members = 0;   // members that could not be converted (each was logged)
-  std::string parse_error;  // why the text is not JSON, when it is not
+  bool valid_json = false;    // the text parsed as JSON
+  bool was_object = false;    // and its top level was an object, which was bound
+  int failed_members = 0;     // members that could not be converted (each was logged)
+  int unread_numbers = 0;     // number tokens that read as 0 (each was logged)
+  int duplicate_members = 0;  // members named twice (each was logged)
+  bool trailing_text = false; // text after the JSON value (logged), which was ignored
+  std::string parse_error;    // why the text is not JSON, when it is not
 
-  bool Clean() const { return valid_json && was_object && failed_members == 0; }
+  // Everything in the text went into the record as written.
+  bool Clean() const {
+    return valid_json && was_object && failed_members == 0 && unread_numbers == 0 && duplicate_members == 0 &&
+           !trailing_text;
+  }
 };
 
 JsonReadReport ReadJson(std::string_view text, const TypeDescriptor& record, void* target);

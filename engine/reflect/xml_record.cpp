@@ -1,6 +1,8 @@
 #include "engine/reflect/xml_record.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -26,12 +28,89 @@ class ReadError {
   std::string detail_;
 };
 
-// The character data of an element: its text and CDATA children joined.
-std::string ElementText(const pugi::xml_node& node) {
-  std::string text;
-  for (const auto& child : node.children())
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-  return text;
+// Appends the UTF-8 form of a code point the caller has checked.
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The number of a character reference's body ("#65", "#x41"), or nothing
+// when it is not one.
+std::optional<std::uint32_t> ReferenceNumber(std::string_view body) {
+  if (body.size() < 2 || body[0] != '#') return std::nullopt;
+  const bool hex = body[1] == 'x';
+  const std::string_view digits = body.substr(hex ? 2 : 1);
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return std::nullopt;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+    if (value > 0x10FFFFFULL) value = 0x10FFFFFULL;  // far past the last code point; stays past it
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// Resolves the five named entities and the character references of a text
+// node. pugixml would turn a reference to NUL into the end of the text and
+// write surrogates and numbers past U+10FFFF as ill-formed UTF-8, so the
+// references are read here and those refused. Anything else after an "&" is
+// kept as written, as the parser does.
+std::optional<std::string> DecodeReferences(std::string_view raw, std::string& out) {
+  std::size_t start = 0;
+  for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', start)) {
+    out.append(raw.substr(start, amp - start));
+    const std::size_t semi = raw.find(';', amp + 1);
+    const std::string_view body =
+        semi == std::string_view::npos ? std::string_view() : raw.substr(amp + 1, semi - amp - 1);
+    start = semi == std::string_view::npos ? amp + 1 : semi + 1;
+    if (body == "lt") out += '<';
+    else if (body == "gt") out += '>';
+    else if (body == "amp") out += '&';
+    else if (body == "apos") out += '\'';
+    else if (body == "quot") out += '"';
+    else if (const auto cp = ReferenceNumber(body)) {
+      if (*cp == 0) return fmt::format("'&{};' refers to U+0000, which a text cannot hold", body);
+      if (*cp >= 0xD800 && *cp <= 0xDFFF)
+        return fmt::format("'&{};' refers to a surrogate, which is not a character", body);
+      if (*cp > 0x10FFFF) return fmt::format("'&{};' is past U+10FFFF, the last character", body);
+      AppendUtf8(out, *cp);
+    } else {
+      out += '&';
+      start = amp + 1;
+    }
+  }
+  out.append(raw.substr(start));
+  return std::nullopt;
+}
+
+// The character data of an element: its text and CDATA children joined,
+// references resolved in the text.
+std::optional<ReadError> ElementText(const pugi::xml_node& node, const std::string& path, std::string& text) {
+  for (const auto& child : node.children()) {
+    if (child.type() == pugi::node_cdata) {
+      text += child.value();
+    } else if (child.type() == pugi::node_pcdata) {
+      if (auto error = DecodeReferences(child.value(), text)) return ReadError(path, std::move(*error));
+    }
+  }
+  return std::nullopt;
 }
 
 bool IsNil(const pugi::xml_node& node) {
@@ -67,7 +146,8 @@ std::optional<ReadError> ReadRecord(const pugi::xml_node& node, const TypeDescri
 
 std::optional<ReadError> ReadScalar(const pugi::xml_node& node, const TypeDescriptor& type, void* out,
                                      const std::string& path) {
-  std::string text = ElementText(node);
+  std::string text;
+  if (auto error = ElementText(node, path, text)) return error;
   if (type.kind == Kind::Text) {
     *static_cast<std::string*>(out) = std::move(text);
     return std::nullopt;
@@ -266,8 +346,11 @@ std::optional<XmlReadFailure> ReadXml(std::string_view text, const TypeDescripto
     return XmlReadFailure{fmt::format("{} is not a record and cannot be read from XML", TypeName(record)), "at ReadXml"};
   }
   pugi::xml_document document;
-  const auto parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                           pugi::encoding_utf8);
+  // References in texts are resolved by ElementText, not by the parser; as a
+  // fragment, the parser keeps any text around the root, which is refused below.
+  constexpr unsigned kOptions =
+      (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
+  const auto parsed = document.load_buffer(text.data(), text.size(), kOptions, pugi::encoding_utf8);
   if (!parsed) {
     return XmlReadFailure{
         fmt::format("There is an error in XML document at offset {}: {}", parsed.offset, parsed.description()),
@@ -275,6 +358,17 @@ std::optional<XmlReadFailure> ReadXml(std::string_view text, const TypeDescripto
   }
   const auto root = document.document_element();
   if (!root) return XmlReadFailure{"There is an error in XML document: it has no root element", "at the XML parser"};
+  // One root element and nothing but markup around it, as XML asks.
+  for (const auto& node : document.children()) {
+    if (node.type() == pugi::node_element && node != root) {
+      return XmlReadFailure{fmt::format("There is an error in XML document: a second root element <{}> follows <{}>",
+                                        node.name(), root.name()),
+                            "at the XML parser"};
+    }
+    if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && !TrimBlanks(node.value()).empty()) {
+      return XmlReadFailure{"There is an error in XML document: text outside the root element", "at the XML parser"};
+    }
+  }
   if (record.name != root.name()) {
     return XmlReadFailure{fmt::format("<{}> was not expected; the root element must be <{}>", root.name(), record.name),
                           fmt::format("at {}", root.name())};

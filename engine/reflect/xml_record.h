@@ -17,7 +17,9 @@
 // one marked xsi:nil="true", leaves the field at its default. Namespace
 // declarations on the root are allowed and ignored. Items of a list whose
 // element name is not the item type's are skipped. Characters XML forbids are
-// let through. A value that cannot be read fails the whole document.
+// let through, but a character reference to U+0000, to a surrogate or past
+// U+10FFFF is refused. One root element, and no text outside it. A value
+// that cannot be read fails the whole document.
 //
 // Item element names of the built-in types: boolean, byte, unsignedByte,
 // short, unsignedShort, int, unsignedInt, long, unsignedLong, float, double,

@@ -10,6 +10,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/log/log.h"
+#include "engine/reflect/json_reader.h"
 
 namespace engine::render {
 namespace {
@@ -45,8 +46,9 @@ std::optional<SpriteManifest> SpriteManifest::Load(const std::filesystem::path& 
   }
   std::stringstream text;
   text << in.rdbuf();
-  const auto json = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded() || !json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) {
+  auto parsed = reflect::ParseJson(text.str());
+  const nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
+  if (!json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) {
     if (error) *error = fmt::format("{} is not a sprite manifest (an object with a \"sprites\" array)", path.string());
     return std::nullopt;
   }

@@ -10,6 +10,7 @@
 #include "engine/assets/assets.h"
 #include "engine/log/log.h"
 #include "engine/reflect/json_binder.h"
+#include "engine/reflect/json_reader.h"
 
 namespace engine::scenedata {
 namespace {
@@ -221,13 +222,16 @@ Node* SceneLoader::LoadText(std::string_view text, Node& parent, std::string_vie
   FileContext file;
   file.name = std::string(file_name);
   file.parent = &parent;
-  json data;
-  try {
-    data = json::parse(text);
-  } catch (const json::exception& e) {
-    Report(file, {}, fmt::format("not JSON: {}", e.what()));
+  // The one JSON reader, with its depth limit: a file nested thousands of
+  // levels deep is refused here instead of overflowing the stack later.
+  reflect::JsonTextNotes notes;
+  auto parsed = reflect::ParseJson(text, &notes);
+  if (!parsed) {
+    Report(file, {}, fmt::format("not JSON: {}", notes.error));
     return nullptr;
   }
+  for (const auto& line : notes.Lines()) Report(file, {}, line);
+  const json& data = *parsed;
   if (!data.is_object()) {
     Report(file, {}, "a scene file holds one node object");
     return nullptr;

@@ -5,6 +5,7 @@
 #include "engine/scene/node.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_units.h"
 
 namespace engine::ui {
@@ -14,7 +15,11 @@ void KeyTap::OnUpdate() {
   if (!down_) {
     if (!Input::KeyPressed(key)) return;
     const auto* button = node().GetComponent<Button>();
-    at_ = WorldToScreen(button ? button->HitCenterWorld() : node().world_position());
+    const Vec3 world = button ? button->HitCenterWorld() : node().world_position();
+    // A window over the button swallows the key: its finger would land on
+    // whatever the window has there (a doll to buy, a tutorial card to turn).
+    if (button && TopButtonAt(node().scene(), world) != button) return;
+    at_ = WorldToScreen(world);
     now_ = at_;
     held_ = 0;
     down_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // A key that plays a finger on the button of its node, so a key does exactly
-// what a tap there would (a window over the button takes the tap, a hidden
-// button takes none, a held key is a held finger). With `pullPixelsPerSecond`
+// what a tap on that button would (a window over the button swallows the key,
+// a hidden button takes none, a held key is a held finger). With `pullPixelsPerSecond`
 // the finger also slides down while the key is held, up to `pullMaxPixels`
 // below where it went down, and lifts when the key is released: a plunger
 // pulled further the longer the key is held.

@@ -48,11 +48,13 @@ ScrollView* EnclosingScrollView(const Node& node) {
 
 }  // namespace
 
-Button* UIEventSystem::HitTest(Vec3 world) const {
+Button* TopButtonAt(const Scene& scene, Vec3 world) {
   Best best;
-  Search(scene_.root(), world, best);
+  Search(scene.root(), world, best);
   return best.button;
 }
+
+Button* UIEventSystem::HitTest(Vec3 world) const { return TopButtonAt(scene_, world); }
 
 Button* UIEventSystem::Captured(int finger) const {
   auto it = captured_.find(finger);

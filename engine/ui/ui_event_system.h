@@ -17,6 +17,10 @@
 
 namespace engine::ui {
 
+// The topmost live, enabled button at a world point that no clip area cuts
+// away, as a touch beginning there would find it; null for none.
+Button* TopButtonAt(const Scene& scene, Vec3 world);
+
 class UIEventSystem final : public TickSystem {
  public:
   explicit UIEventSystem(Scene& scene) : scene_(scene) {}

@@ -8,6 +8,9 @@
 #include "engine/ui/ui_event_system.h"
 #include "game/app/game_components.h"
 #include "game/app/game_settings.h"
+#include "game/data/data_table_manager.h"
+#include "game/data/global_const.h"
+#include "game/data/table_registry.h"
 #include "game/resources/resource_center.h"
 #include "game/resources/resource_updater.h"
 
@@ -36,6 +39,22 @@ void InstallResourceDelivery(engine::Engine& engine) {
   if (settings.server.empty()) return;
   engine::log::Info("resource server: " + settings.server);
   engine.scene().CreateNode("ResourceStation").AddComponent<ResourceUpdater>();
+}
+
+}  // namespace game
+
+namespace game {
+
+std::vector<std::string> UnloadedBuiltInTables() {
+  std::vector<std::string> unloaded;
+  const auto& state = DataTableManager::Instance().DataState;
+  for (const EnumDataTables kind : kAllDataTables) {
+    const auto file_name = EnumClassValue::GetFileName(kind);
+    if (!file_name || file_name->empty()) continue;
+    if (state[static_cast<std::size_t>(kind)] == ReadDataState::ReadError)
+      unloaded.push_back(std::string(GLOBALCONST::DIR_JSON) + *file_name);
+  }
+  return unloaded;
 }
 
 }  // namespace game

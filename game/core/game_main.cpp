@@ -39,8 +39,15 @@ void GameMain::LoadTableFromResources() {
   for (const EnumDataTables kind : kAllDataTables) {
     const auto file_name = EnumClassValue::GetFileName(kind);
     if (!file_name || file_name->empty()) continue;
-    const auto text = engine::assets::LoadTextAsset(std::string(GLOBALCONST::DIR_JSON) + *file_name);
-    if (!text) continue;  // a missing built-in table stays empty; lookups fall back
+    const std::string path = std::string(GLOBALCONST::DIR_JSON) + *file_name;
+    const auto text = engine::assets::LoadTextAsset(path);
+    if (!text) {
+      // Lookups still answer (defaults, empty texts), but the program checks
+      // the slot after start-up and stops: the game cannot run without it.
+      engine::log::Error(fmt::format("the built-in table \"{}\" is missing from the assets", path));
+      DataTableManager::Instance().SetFileState(kind, ReadDataState::ReadError);
+      continue;
+    }
     DataTableManager::Instance().LoadIntoTable(kind, *text);
   }
 }

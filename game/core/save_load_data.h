@@ -21,9 +21,12 @@ class SaveLoadData {
   static constexpr const char* UNREADABLE_PREFIX = "PlayerSaveJ.unreadable-";
 
   // The stored record, or a new one when there is none. A stored text that
-  // cannot be read (not JSON, not an object, a doll listed twice) is kept
-  // under another key and reported, and a new record is returned: the player
-  // loses nothing that a maintainer cannot bring back.
+  // cannot be read (not JSON, not an object) is kept under another key and
+  // reported, and a new record is returned. A text that reads only in part
+  // (a member that does not fit, a number that reads as 0, a doll listed
+  // twice, a counter below 0, text after the record) gives what could be
+  // read, and is kept aside too: the player loses nothing that a maintainer
+  // cannot bring back. The key ends in the UTC time it was kept.
   static PlayerSaveData LoadDataJ();
   // Stores the record, flushes the store and returns the text.
   static std::string SaveDataJ(const PlayerSaveData& saveData);

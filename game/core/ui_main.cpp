@@ -12,6 +12,7 @@
 #include "game/core/machine/light_manager.h"
 #include "game/core/machine/my_joy_stick.h"
 #include "game/core/machine/stage_effects.h"
+#include "game/core/record_counters.h"
 #include "game/core/sound_manager.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
@@ -104,7 +105,9 @@ void UI_Main::OnDestroy() {
 }
 
 void UI_Main::OnUpdate() {
-  // The device back key offers to quit.
+  // The device back key offers to quit; not from under a video, where the
+  // question would wait unseen and pop up when the video ends.
+  if (ADManager::Inst && ADManager::Inst->IsVideoShowing()) return;
   if (engine::Input::KeyPressed(engine::Key::Back) && UI_Common::Inst)
     UI_Common::Inst->ShowConfirmWindow("Exit the Game?", [this] { QuickGame(); }, nullptr);
 }
@@ -128,7 +131,7 @@ void UI_Main::GameStart() {
     CheckMoneyVideo();
     return;
   }
-  s.Money -= cost;
+  AddToCounter(s.Money, -cost);
   IsGameStart = true;
   FloatHint("[FFFF00]" + ReplaceA(Text(str::kRoundOpened), std::to_string(cost)));
   curPoint = kPointsPerRound;
@@ -172,7 +175,7 @@ void UI_Main::InsertPoint(engine::Node* bt) {
   curPoint -= 1;
   passPoint += 1;
   UpdateAllPoints();
-  Save().Record_CoinCount += 1;
+  AddToCounter(Save().Record_CoinCount, 1);
   if (!StopAlready) {
     if (lightManager) lightManager->Play();
     SetTextAt(_StopBt.get(), "Label", Text(str::kStopButton));
@@ -224,14 +227,14 @@ void UI_Main::HitOn() {
     else UI_Common::Inst->ShowPriceHint(caption, win);
   }
   PlayerSaveData& s = Save();
-  curPoint += win;
-  s.Record_TotalMoney += curPoint;
+  AddToCounter(curPoint, win);
+  AddToCounter(s.Record_TotalMoney, curPoint);
   switch (rate) {
-    case 2: s.Record_P2 += 1; break;
-    case 4: s.Record_P4 += 1; break;
-    case 6: s.Record_P6 += 1; break;
-    case 8: s.Record_P8 += 1; break;
-    case 10: s.Record_P10 += 1; break;
+    case 2: AddToCounter(s.Record_P2, 1); break;
+    case 4: AddToCounter(s.Record_P4, 1); break;
+    case 6: AddToCounter(s.Record_P6, 1); break;
+    case 8: AddToCounter(s.Record_P8, 1); break;
+    case 10: AddToCounter(s.Record_P10, 1); break;
     default: break;
   }
   if (curPoint > s.Record_Score) {
@@ -283,8 +286,8 @@ void UI_Main::ConfirmClose() {
   const std::int32_t tickets = stageEffects ? stageEffects->TicketsFor(curPoint) : curPoint;
   FloatHint("[60CAFF]+" + std::to_string(tickets) + " " + Text(str::kTicketsUnit));
   PlayerSaveData& s = Save();
-  s.Ticket += tickets;
-  s.Record_Ticket += tickets;
+  AddToCounter(s.Ticket, tickets);
+  AddToCounter(s.Record_Ticket, tickets);
   curPoint = 0;
   UpdateAllPoints();
   GameMain::Save();
@@ -374,7 +377,7 @@ void UI_Main::ConfirmGetCoin() {
 
 void UI_Main::AfterReward() {
   if (!GameMain::saveData) return;
-  Save().Money += kVideoCoins;
+  AddToCounter(Save().Money, kVideoCoins);
   if (Inst) Inst->UpdateAllPoints();
   GameMain::Save();
   FloatHint(ReplaceA(Text(str::kCoinVideoReward), kVideoCoinsText));

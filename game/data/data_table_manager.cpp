@@ -41,11 +41,13 @@ std::string KindName(EnumDataTables kind) {
   return name.empty() ? std::to_string(static_cast<std::int32_t>(kind)) : std::string(name);
 }
 
+// Replaces `table` when the text gives one; false otherwise.
 template <class Content>
-DataTable<Content> LoadTable(std::string_view content) {
-  DataTable<Content> table;
-  DataTableManager::LoadData(table, content);
-  return table;
+bool LoadTable(DataTable<Content>& table, std::string_view content) {
+  DataTable<Content> loaded;
+  if (!DataTableManager::LoadData(loaded, content)) return false;
+  table = std::move(loaded);
+  return true;
 }
 
 }  // namespace
@@ -56,16 +58,20 @@ DataTableManager& DataTableManager::Instance() {
 }
 
 void DataTableManager::LoadIntoTable(EnumDataTables kind, std::string_view content) {
+  bool loaded = true;
   switch (kind) {
-    case EnumDataTables::EffectData: _effectDatas = LoadTable<EffectData>(content); break;
+    case EnumDataTables::EffectData: loaded = LoadTable(_effectDatas, content); break;
     case EnumDataTables::StringData:
-      _stringDatas = LoadTable<StringTableData>(content);
-      ReplaceNewlineSymble();
+      loaded = LoadTable(_stringDatas, content);
+      if (loaded) {
+        ReplaceNewlineSymble();
+        IndexStrings();
+      }
       break;
-    case EnumDataTables::DollData: _dollDatas = LoadTable<DollData>(content); break;
+    case EnumDataTables::DollData: loaded = LoadTable(_dollDatas, content); break;
     default: engine::log::Info(fmt::format(" Table 類型({})尚未讀取", KindName(kind))); break;
   }
-  SetSlot(kind, ReadDataState::HaveLoad);
+  SetSlot(kind, loaded ? ReadDataState::HaveLoad : ReadDataState::ReadError);
 }
 
 void DataTableManager::SetFileState(EnumDataTables kind, ReadDataState state) { SetSlot(kind, state); }
@@ -103,14 +109,37 @@ float DataTableManager::GetLoadingProgress() const {
   return progress;
 }
 
-std::string DataTableManager::GetTableString(std::uint32_t id) {
-  const StringTableData* record = _stringDatas.Find(id);
-  if (record == nullptr) return {};
+void DataTableManager::IndexStrings() {
+  _namedTexts.clear();
+  _textLookup.clear();
+  _textLookup.reserve(_stringDatas.size());
+  for (const auto& [key, record] : _stringDatas) {
+    TextLookup lookup{&record, 0};
+    for (std::size_t language = 0; language < record.Content.size() && language < 64; ++language)
+      if (record.Content[language].find("%n") != std::string::npos) lookup.named |= std::uint64_t{1} << language;
+    _textLookup.emplace(key, lookup);
+  }
+}
+
+const std::string& DataTableManager::GetTableString(std::uint32_t id) {
+  static const std::string kNoText;
+  const auto found = _textLookup.find(id);
+  if (found == _textLookup.end()) return kNoText;
+  const TextLookup& lookup = found->second;
   const Reader reader = CurrentReader();
-  const std::string* entry = EntryFor(*record, reader.language);
-  if (entry == nullptr || entry->empty()) return {};
-  if (entry->find("%n") == std::string::npos) return *entry;
-  return ReplaceAll(*entry, "%n", reader.name);
+  const std::string* entry = EntryFor(*lookup.record, reader.language);
+  if (entry == nullptr) return kNoText;
+  const bool has_name = reader.language < 64 ? ((lookup.named >> reader.language) & 1U) != 0
+                                          : entry->find("%n") != std::string::npos;
+  if (!has_name) return *entry;
+  const std::uint64_t key = (static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(reader.language);
+  auto [it, added] = _namedTexts.try_emplace(key);
+  NamedText& named = it->second;
+  if (added || named.name != reader.name) {
+    named.name = std::string(reader.name);
+    named.text = ReplaceAll(*entry, "%n", reader.name);
+  }
+  return named.text;
 }
 
 DollData DataTableManager::GetDollData(std::uint32_t id) { return GetData(_dollDatas, id); }

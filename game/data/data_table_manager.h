@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -53,7 +54,9 @@ class DataTableManager {
   std::array<ReadDataState, kAllDataTables.size()> DataState{};
 
   // Replaces the kind's table with the records of `content` (the JSON text of
-  // the whole file) and marks the slot HaveLoad.
+  // the whole file) and marks the slot HaveLoad. A text that gives no table
+  // (empty, not JSON, not an array of records) is logged as an error, leaves
+  // the table loaded before and marks the slot ReadError.
   void LoadIntoTable(EnumDataTables kind, std::string_view content);
   void SetFileState(EnumDataTables kind, ReadDataState state);
   // The download of the kind's file failed: the slot becomes ReadError and the
@@ -71,7 +74,12 @@ class DataTableManager {
 
   // The text of a string id in the display language with "%n" replaced by the
   // player's name; the empty text for an unknown id or a missing entry.
-  static std::string GetTableString(std::uint32_t id);
+  // Called for nearly every label refresh, so it hands out a reference and
+  // allocates nothing for a text without the placeholder: into the table, or
+  // to a copy with the name put in, kept per id and language and made again
+  // when the name changes. Valid until the string table is loaded again;
+  // copy it to keep it longer.
+  static const std::string& GetTableString(std::uint32_t id);
   static DollData GetDollData(std::uint32_t id);
   static std::vector<DollData> GetAllDoll();
   static EffectData GetEffData(std::uint32_t id);
@@ -83,9 +91,11 @@ class DataTableManager {
 
   std::string ToString() const;
 
-  // Fills `map` from a table text; the first record of a key wins.
+  // Fills `map` from a table text; the first record of a key wins. False
+  // (after logging why) when the text gives no table: empty, not JSON, or not
+  // an array of records.
   template <DataRecord Content>
-  static void LoadData(DataTable<Content>& map, std::string_view text);
+  static bool LoadData(DataTable<Content>& map, std::string_view text);
 
   // The records of a table text keyed by the field named `keyField`, which
   // must be a plain field of type Key. Nothing for an empty text.
@@ -95,6 +105,11 @@ class DataTableManager {
   // The records of a table text in file order, duplicates included.
   template <class Content>
   static std::vector<Content> DeserializeJsonString(std::string_view text);
+
+  // The records of a table text, or nothing (after logging why) when it gives
+  // no table: empty, not JSON, or not an array of records.
+  template <class Content>
+  static std::optional<std::vector<Content>> ReadTableText(std::string_view text);
 
   // The record under `key`, or a new default record.
   template <class Content>
@@ -111,40 +126,82 @@ class DataTableManager {
   static inline DataTable<DollData> _dollDatas;
   static inline DataTable<StringTableData> _stringDatas;
   static inline DataTable<EffectData> _effectDatas;
+
+  // The string table for GetTableString: one lookup finds the record and
+  // which of its languages hold "%n" (bit n for language n; 64 and up are
+  // looked at in the text).
+  struct TextLookup {
+    const StringTableData* record = nullptr;
+    std::uint64_t named = 0;
+  };
+  static inline std::unordered_map<std::uint32_t, TextLookup> _textLookup;
+  static void IndexStrings();
+
+  // Texts with "%n", with the player's name put in, by id and language.
+  struct NamedText {
+    std::string name;
+    std::string text;
+  };
+  static inline std::unordered_map<std::uint64_t, NamedText> _namedTexts;
 };
 
 template <class Content>
-std::vector<Content> DataTableManager::DeserializeJsonString(std::string_view text) {
+std::optional<std::vector<Content>> DataTableManager::ReadTableText(std::string_view text) {
+  const std::string_view type = engine::reflect::TypeOf<Content>().name;
+  if (text.empty()) {
+    engine::log::Error(" json String is empty");
+    return std::nullopt;
+  }
   DeserializedObject<Content> result = std::vector<Content>{};
   std::string parse_error;
-  DataUtility::DeserializeObject<Content>(text, result, &parse_error);
-  const std::string_view type = engine::reflect::TypeOf<Content>().name;
-  if (!text.empty() && !parse_error.empty()) {
+  engine::reflect::JsonBindReport report;
+  if (!DataUtility::DeserializeObject<Content>(text, result, &parse_error, &report)) return std::nullopt;
+  if (!report.valid_json) {
     // Reported, unlike the binder's silence on invalid JSON: a broken file
     // would otherwise leave an empty table and no trace of why.
     engine::log::Error(fmt::format("the {} table text is not valid JSON: {}", type, parse_error));
+    return std::nullopt;
   }
-  if (auto* one = std::get_if<Content>(&result)) {
-    engine::log::Warning(
-        fmt::format("the {} table text holds a single object instead of an array; it is read as one record", type));
-    std::vector<Content> list;
-    list.push_back(std::move(*one));
-    return list;
+  switch (report.shape) {
+    case engine::reflect::JsonShape::Object: {
+      engine::log::Warning(
+          fmt::format("the {} table text holds a single object instead of an array; it is read as one record", type));
+      std::vector<Content> list;
+      list.push_back(std::move(std::get<Content>(result)));
+      return list;
+    }
+    case engine::reflect::JsonShape::Array:
+      if (report.records == 0 && report.skipped_elements > 0) {
+        engine::log::Error(fmt::format("the {} table text is an array of {} element(s), none of them a record (an "
+                                       "object); the table is not loaded",
+                                       type, report.skipped_elements));
+        return std::nullopt;
+      }
+      return std::move(std::get<std::vector<Content>>(result));
+    default:
+      engine::log::Error(fmt::format("the {} table text is a single value, not an array of records; the table is not "
+                                     "loaded",
+                                     type));
+      return std::nullopt;
   }
-  if (auto* list = std::get_if<std::vector<Content>>(&result)) return std::move(*list);
-  return {};
+}
+
+template <class Content>
+std::vector<Content> DataTableManager::DeserializeJsonString(std::string_view text) {
+  if (text.empty()) return {};
+  auto records = ReadTableText<Content>(text);
+  return records ? std::move(*records) : std::vector<Content>{};
 }
 
 template <DataRecord Content>
-void DataTableManager::LoadData(DataTable<Content>& map, std::string_view text) {
-  if (text.empty()) {
-    engine::log::Error(" json String is empty");
-    return;
-  }
-  for (auto& record : DeserializeJsonString<Content>(text)) {
+bool DataTableManager::LoadData(DataTable<Content>& map, std::string_view text) {
+  auto records = ReadTableText<Content>(text);
+  if (!records) return false;
+  for (auto& record : *records) {
     const std::uint32_t key = record.GetDictionaryKey();
     map.TryAdd(key, std::move(record));
   }
+  return true;
 }
 
 template <class Key, class Content>
@@ -163,7 +220,9 @@ std::optional<KeyedTable<Key, Content>> DataTableManager::LoadData(std::string_v
     engine::log::Error("指定的KeyField type跟KeyType不同");
     return map;
   }
-  for (auto& record : DeserializeJsonString<Content>(text)) {
+  auto records = ReadTableText<Content>(text);
+  if (!records) return map;
+  for (auto& record : *records) {
     const Key key = *static_cast<const Key*>(field->Address(static_cast<const void*>(&record)));
     map.TryAdd(key, std::move(record));
   }

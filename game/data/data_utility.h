@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/reflect/json_reader.h"
+#include "engine/reflect/json_stream_binder.h"
 #include "engine/reflect/json_writer.h"
 #include "engine/reflect/type_descriptor.h"
 #include "engine/reflect/xml_record.h"
@@ -31,10 +32,11 @@ class DataUtility {
   // its object elements (other elements are skipped); an object gives one
   // record; anything else, invalid JSON included, leaves refObj as it was.
   // Returns false, after logging, only on an unexpected failure. When given,
-  // `parseError` receives why a text is not JSON (and stays as it was otherwise).
+  // `parseError` receives why a text is not JSON (and stays as it was
+  // otherwise), and `report` what the binding met.
   template <class T>
   static bool DeserializeObject(std::string_view encodingString, DeserializedObject<T>& refObj,
-                                std::string* parseError = nullptr);
+                                std::string* parseError = nullptr, engine::reflect::JsonBindReport* report = nullptr);
 
   // XML text to a record; the same as XMLDeserializeObject.
   template <class T>
@@ -71,29 +73,20 @@ class DataUtility {
 
 template <class T>
 bool DataUtility::DeserializeObject(std::string_view encodingString, DeserializedObject<T>& refObj,
-                                    std::string* parseError) {
+                                    std::string* parseError, engine::reflect::JsonBindReport* report) {
   try {
-    std::string error;
-    auto parsed = engine::reflect::ParseJson(encodingString, &error);
-    if (!parsed) {
-      if (parseError != nullptr) *parseError = std::move(error);
-      return true;
-    }
-    if (parsed->is_array()) {
-      std::vector<T> list;
-      list.reserve(parsed->size());
-      for (const auto& element : *parsed) {
-        if (!element.is_object()) continue;
-        T record{};
-        Util::toObject(record, element);
-        list.push_back(std::move(record));
-      }
+    // Bound as the parser reads the text: no tree of the whole text.
+    T one{};
+    std::vector<T> list;
+    auto bound = engine::reflect::BindJsonText(encodingString, &one, &list);
+    if (!bound.valid_json) {
+      if (parseError != nullptr) *parseError = bound.notes.error;
+    } else if (bound.shape == engine::reflect::JsonShape::Array) {
       refObj = std::move(list);
-    } else if (parsed->is_object()) {
-      T record{};
-      Util::toObject(record, *parsed);
-      refObj = std::move(record);
+    } else if (bound.shape == engine::reflect::JsonShape::Object) {
+      refObj = std::move(one);
     }
+    if (report != nullptr) *report = std::move(bound);
     return true;
   } catch (const std::exception& ex) {
     const std::string name(engine::reflect::TypeOf<T>().name);

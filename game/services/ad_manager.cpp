@@ -91,4 +91,6 @@ void ADManager::HandleShowResult(ShowResult result) {
   }
 }
 
+bool ADManager::IsVideoShowing() const { return _standInVideo && _standInVideo->playing(); }
+
 }  // namespace game

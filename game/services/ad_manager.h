@@ -44,6 +44,9 @@ class ADManager final : public engine::Component {
   void RequestBanner();
   void CheckRewardIsReady();
   void ShowRewardAD(OnAdRewardCallBack callback);
+  // A video on the screen: it covers the game and takes its keys too, as an
+  // ad network's player would.
+  bool IsVideoShowing() const;
   void HandleShowResult(ShowResult result);
 
   // Called when a failed show has switched videos off, so that the screens

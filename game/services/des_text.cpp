@@ -29,11 +29,16 @@ std::size_t SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Exactly 8 bytes, each ASCII. A key is never passed through the '?'
+// replacement of texts: two different keys must not become one.
 std::optional<Block> ToBlock(std::string_view text) {
-  const std::string ascii = ToAsciiBytes(text);
-  if (ascii.size() != DES_BLOCK_SIZE) return std::nullopt;
+  if (text.size() != DES_BLOCK_SIZE) return std::nullopt;
   Block block{};
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(ascii[i]);
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) return std::nullopt;
+    block[i] = byte;
+  }
   return block;
 }
 
@@ -131,6 +136,10 @@ std::optional<std::string> DecryptFromHex(std::string_view hex, std::string_view
   auto cipher = MakeCipher(key, iv);
   if (!cipher) return std::nullopt;
 
+  if (hex.size() % 2 != 0) {
+    Refuse(fmt::format("the cipher text has an odd number of hex digits ({})", hex.size()));
+    return std::nullopt;
+  }
   Bytes buffer;
   buffer.reserve(hex.size() / 2);
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {

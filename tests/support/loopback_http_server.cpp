@@ -107,12 +107,11 @@ void LoopbackHttpServer::Stop() {
   ::close(listen_fd_);
 }
 
-int LoopbackHttpServer::UnusedPort() {
-  const int fd = BindLoopback(0);
-  const int port = PortOf(fd);
-  ::close(fd);
-  return port;
-}
+RefusingPort::RefusingPort() : fd_(BindLoopback(0)), port_(PortOf(fd_)) {}
+
+RefusingPort::~RefusingPort() { ::close(fd_); }
+
+std::string RefusingPort::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 void LoopbackHttpServer::AcceptLoop() {
   while (!stopping_) {

@@ -48,8 +48,6 @@ class LoopbackHttpServer {
   int CountRequests(const std::string& path) const;
   void Stop();
 
-  // A port on 127.0.0.1 where nothing listens (bound, then closed).
-  static int UnusedPort();
 
  private:
   void AcceptLoop();
@@ -64,6 +62,24 @@ class LoopbackHttpServer {
   std::map<std::string, Response> routes_;
   std::vector<std::string> requests_;
   std::vector<std::thread> connections_;
+};
+
+// A port on 127.0.0.1 where nothing listens, for as long as this lives: the socket stays bound
+// but never listens, so a connection is refused, and no other test's server can be given the
+// port meanwhile (a port closed again at once could be handed out to a server started in
+// parallel, which would then answer).
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int port() const { return port_; }
+  std::string url() const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace testing_support

@@ -377,6 +377,7 @@ def main_screen():
 
 
 INK = "#2A1B47"  # the art's dark text colour, for text on the cream windows
+PLATE_TEXT = "#FFF6E0"  # light text on the dark plates
 
 
 def overlay():
@@ -426,8 +427,12 @@ def overlay():
         dim(210),
         node("Pivot", [], children=[
             node("Back", [sprite("panel", 560, 340, 211), button()]),
-            # Dark on the cream window (an outline smears the Chinese strokes at this size).
-            node("Label", [label("", 30, 212, 500, 180, color=INK)], position=(0, 50)),
+            # The question sits on a dark plate inside the cream window: the
+            # questions colour their numbers and whole sentences yellow, which
+            # vanishes on cream, and an outline smears the Chinese strokes at
+            # this size. Light text reads on the plate; so does every tag colour.
+            node("Plate", [sprite("solid_plate", 510, 190, 212)], position=(0, 50)),
+            node("Label", [label("", 30, 213, 480, 170, color=PLATE_TEXT)], position=(0, 50)),
             node("Yes", [sprite("button_green", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickYes")])],
                  children=[node("Label", [label("", 30, 214, 190, 60, outline=True)])], position=(-120, -100)),
             node("No", [sprite("button_red", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickNo")])],

@@ -2,8 +2,12 @@
 board while tables are downloaded from the resource server. The component
 UI_UpdateStrip shows or hides the pivot; the bar's scale is the progress."""
 
-WIDTH = 600
+# Between the coin and ticket plates above (their bottom edge at y = 540) and
+# the board's frame below (its top at 470), and clear of the video offer at
+# the right (its left edge at x = 264): the strip never covers either.
+WIDTH = 480
 HEIGHT = 44
+Y = 506
 
 
 def update_strip(node, sprite, label, root="UIRoot"):
@@ -15,4 +19,4 @@ def update_strip(node, sprite, label, root="UIRoot"):
     ], active=False)
     return node("UpdateStrip", [{"type": "UI_UpdateStrip", "_Pivot": f"{path}/Pivot", "_Bar": f"{path}/Pivot/Bar",
                                  "_Label": f"{path}/Pivot/Label", "BarWidth": WIDTH}],
-                children=[pivot], position=(0, 520))
+                children=[pivot], position=(0, Y))

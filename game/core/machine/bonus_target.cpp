@@ -5,6 +5,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/sprite.h"
 #include "game/core/game_main.h"
+#include "game/core/record_counters.h"
 #include "game/core/ui_main.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
@@ -44,11 +45,11 @@ void SpecialBonus::OnTriggerEnter(engine::physics::Collider& other) {
   if (random.Range(0, 100) < 50) {
     const int n = random.Range(1, 99);
     if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, "ticket", n);
-    if (GameMain::saveData) GameMain::saveData->Ticket += n;
+    if (GameMain::saveData) AddToCounter(GameMain::saveData->Ticket, n);
   } else {
     const int n = random.Range(1, 50);
     if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, "icon_16", n);
-    if (GameMain::saveData) GameMain::saveData->Money += n;
+    if (GameMain::saveData) AddToCounter(GameMain::saveData->Money, n);
   }
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
 }

@@ -7,6 +7,7 @@
 #include "engine/random/random.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
+#include "game/core/record_counters.h"
 #include "game/core/ui_main.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void LightTrigger::OnTriggerEnter(engine::physics::Collider& other) {
   if (name == "Ball" && On) {
     if (main) main->HitOn();
   } else if (GameMain::saveData) {
-    GameMain::saveData->Record_P0 += 1;
+    AddToCounter(GameMain::saveData->Record_P0, 1);
   }
   if (main) main->FinishRound();
   IsTriggerable = false;

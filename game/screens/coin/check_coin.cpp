@@ -7,6 +7,7 @@
 
 #include "engine/text/number_format.h"
 #include "game/core/game_main.h"
+#include "game/core/record_counters.h"
 #include "game/core/ui_main.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
@@ -52,7 +53,7 @@ void CheckCoin::CheckTimer() {
   if (Timer > 0) return;
   // One coin per expiry, however long the frame: the excess is dropped.
   Timer = kSecondsPerCoin;
-  s.Money += 1;
+  AddToCounter(s.Money, 1);
   TransformUtil::SetLabel(_money.get(), "x" + engine::text::FormatGrouped(s.Money));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   Hint(kGiftHint);
@@ -104,7 +105,7 @@ void CheckCoin::ConfirmVideo() {
 
 void CheckCoin::AfterVideo() {
   if (!GameMain::saveData) return;
-  GameMain::saveData->Money += kVideoCoins;
+  AddToCounter(GameMain::saveData->Money, kVideoCoins);
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   Hint(kVideoRewardHint);
   Show();

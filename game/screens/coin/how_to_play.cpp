@@ -8,12 +8,14 @@
 #include "engine/tween/tween.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
+#include "game/screens/common/ui_common.h"
 #include "game/screens/framework/transform_util.h"
 #include "game/services/common_function.h"
 
 namespace game {
 
 void HowToPlay::Show() {
+  if (UI_Common::Inst) UI_Common::Inst->HoldFloatHints();
   node().SetActive(true);
   for (std::size_t i = 0; i < node().child_count(); ++i) node().child(i)->SetActive(false);
   PlayStep(0);
@@ -53,6 +55,9 @@ void HowToPlay::ClickNext(engine::Node* bt) {
   PlayStep(index);
 }
 
-void HowToPlay::Close() { node().SetActive(false); }
+void HowToPlay::Close() {
+  node().SetActive(false);
+  if (UI_Common::Inst) UI_Common::Inst->ReleaseFloatHints();
+}
 
 }  // namespace game

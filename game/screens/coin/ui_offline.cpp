@@ -8,6 +8,7 @@
 #include "engine/text/number_format.h"
 #include "engine/time/local_clock.h"
 #include "game/core/game_main.h"
+#include "game/core/record_counters.h"
 #include "game/core/ui_main.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
@@ -41,7 +42,7 @@ void UI_Offline::Show(std::int32_t Pass) {
   node().SetActive(true);
   const std::int32_t gain = std::max(0, std::min(kCap - s.Money, Pass / kMinutesPerCoin));
   TransformUtil::SetLabel(node().Find("Pivot/Counter"), "x" + engine::text::FormatGrouped(gain));
-  s.Money += gain;
+  AddToCounter(s.Money, gain);
   CommonFunction::DebugMsg(fmt::format("offline reward: {} minutes away, {} coins", Pass, gain));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   TransformUtil::SetLabel(node().Find("Pivot/Label"), DataTableManager::GetTableString(str::kOfflineReward));

@@ -4,6 +4,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/callback.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
@@ -38,11 +39,37 @@ void UI_Common::OnDestroy() {
 }
 
 void UI_Common::ShowFloatHint(const std::string& text) {
+  // Whatever took the tutorial down, a hint is never held past it.
+  if (holdingHints && !(howToPlay && howToPlay->node().ActiveInHierarchy())) ReleaseFloatHints();
+  if (holdingHints) {
+    heldHint = text;
+    return;
+  }
   engine::Node* hint = node().Find("FloatHint");
   if (!hint) return;
   hint->SetActive(true);
   TransformUtil::PlayerAllTweener(hint->child(0));
   TransformUtil::SetLabel(hint->Find("Pivot/Label"), text);
+}
+
+void UI_Common::HoldFloatHints() {
+  if (holdingHints) return;
+  holdingHints = true;
+  engine::Node* hint = node().Find("FloatHint");
+  if (!hint || !hint->active_self()) return;
+  // A hint stays on its node once faded out: it floats while its fade runs.
+  auto* fade = TransformUtil::FindChildComponent<engine::tween::TweenAlpha>(hint, "Pivot");
+  if (fade && fade->enabled())
+    if (auto* label = TransformUtil::FindChildComponent<engine::ui::Label>(hint, "Pivot/Label")) heldHint = label->text();
+  hint->SetActive(false);
+}
+
+void UI_Common::ReleaseFloatHints() {
+  if (!holdingHints) return;
+  holdingHints = false;
+  std::string text = std::move(heldHint);
+  heldHint.clear();
+  if (!text.empty()) ShowFloatHint(text);
 }
 
 void UI_Common::ShowFloatHint(std::uint16_t sid) { ShowFloatHint(DataTableManager::GetTableString(sid)); }

@@ -28,9 +28,16 @@ class UI_Common final : public engine::Component {
   SimpleDel OnconfirmNo;
   engine::Ref<UI_Offline> _offline;
   engine::Ref<HowToPlay> howToPlay;
+  bool holdingHints = false;
+  std::string heldHint;
 
   void ShowFloatHint(const std::string& text);
   void ShowFloatHint(std::uint16_t sid);
+  // While the tutorial covers the screen a floating hint would sit on its
+  // card, over the step's picture: the tutorial holds the latest hint (one
+  // already floating is taken down) and it floats up when the tutorial closes.
+  void HoldFloatHints();
+  void ReleaseFloatHints();
   void ShowPriceHint(const std::string& str, int to);
   void AfterCounting();
   void DisableCounting();

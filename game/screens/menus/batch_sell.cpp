@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/text/number_format.h"
 #include "game/core/game_main.h"
+#include "game/core/record_counters.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
 #include "game/data/string_ids.h"
@@ -55,8 +56,8 @@ void BatchSell::Yes() {
   engine::log::Info(fmt::format("花費彩票:{}", cur * Changerate));
   engine::log::Info(fmt::format("得到金幣:{}", cur));
   if (GameMain::saveData) {
-    GameMain::saveData->Money += cur;
-    GameMain::saveData->Ticket -= cur * Changerate;
+    AddToCounter(GameMain::saveData->Money, cur);
+    AddToCounter(GameMain::saveData->Ticket, -std::int64_t{cur} * Changerate);
   }
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   if (SoundManager::Inst) SoundManager::Inst->PlaySound("money");

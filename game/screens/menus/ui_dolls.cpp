@@ -6,6 +6,7 @@
 #include "engine/text/date_time.h"
 #include "engine/text/number_format.h"
 #include "game/core/game_main.h"
+#include "game/core/record_counters.h"
 #include "game/core/ui_main.h"
 #include "game/data/string_ids.h"
 #include "game/screens/framework/transform_util.h"
@@ -58,7 +59,7 @@ void DollItem::ConfirmBuy() {
   // A second answer to the same question must not charge twice.
   if (game->OwnsDoll(dollData.ID)) return;
   PlayerSaveData& save = *GameMain::saveData;
-  save.Ticket = static_cast<std::int32_t>(static_cast<std::uint32_t>(save.Ticket) - dollData.Price);
+  AddToCounter(save.Ticket, -static_cast<std::int64_t>(dollData.Price));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   DollSave bought(dollData.ID);
   bought.buy_date = engine::text::FormatLocalDateTime(std::chrono::system_clock::now());

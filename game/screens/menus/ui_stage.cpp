@@ -4,6 +4,7 @@
 
 #include "engine/text/number_format.h"
 #include "game/core/game_main.h"
+#include "game/core/record_counters.h"
 #include "game/core/sound_manager.h"
 #include "game/core/ui_main.h"
 #include "game/data/string_ids.h"
@@ -109,11 +110,12 @@ void StageItem::ConfirmTicket() {
   }
   if (!GameMain::saveData) return;
   PlayerSaveData& save = *GameMain::saveData;
-  if (save.Ticket < static_cast<std::int32_t>(eData.ParmB)) {
+  const std::int64_t price = eData.ParmB;
+  if (save.Ticket < price) {
     menus::FloatHint(Text(str::kNotEnoughTickets));
     return;
   }
-  save.Ticket -= static_cast<std::int32_t>(eData.ParmB);
+  AddToCounter(save.Ticket, -price);
   AddUnlocked(ID);
   GameMain::Save();
   RefreshPanel();

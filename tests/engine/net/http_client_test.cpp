@@ -106,8 +106,9 @@ TEST(HttpClientTest, ABodyOfExactlyTheCapIsKept) {
 }
 
 TEST(HttpClientTest, ARefusedConnectionIsAnErrorWithoutAStatus) {
+  const testing_support::RefusingPort nobody;
   HttpClient client;
-  auto transfer = client.Get("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/x");
+  auto transfer = client.Get(nobody.url() + "/x");
   PollUntilDone(client, *transfer);
   ASSERT_TRUE(transfer->IsDone());
   EXPECT_FALSE(transfer->error().empty());

@@ -1,9 +1,13 @@
 #include "engine/reflect/json_binder.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/reflect/json_stream_binder.h"
 #include "engine/reflect/json_writer.h"
 #include "tests/engine/reflect/sample_records.h"
 #include "tests/support/test_support.h"
@@ -40,6 +44,7 @@ struct ConversionCase {
   const char* field;
   const char* value;     // JSON text of the member
   const char* expected;  // the field written as JSON afterwards, or kFails
+  bool reads_as_zero = false;  // a number token that is not a 64-bit integer: one warning, no error
 };
 
 // One member bound into a fresh record: either the field takes the expected
@@ -71,7 +76,7 @@ const ConversionCase kConversions[] = {
     {"i8", "-128.6", kFails},
     {"i64", "9223372036854775807", "9223372036854775807"},
     {"i64", "-9223372036854775808", "-9223372036854775808"},
-    {"i64", "1e5", "0"},  // the token is not a 64-bit integer: it reads as 0
+    {"i64", "1e5", "0", true},  // the token is not a 64-bit integer: it reads as 0
     {"i64", "1.5e3", "1500"},
     {"u64", R"("18446744073709551615")", R"("18446744073709551615")"},  // written as text: it is beyond Int64
     {"u64", R"("18446744073709551616")", kFails},
@@ -91,7 +96,7 @@ const ConversionCase kConversions[] = {
     {"f32", R"("-1e3")", "-1000"},
     {"f32", "true", "1"},
     {"f32", R"("x")", kFails},
-    {"f32", "1e300", "0"},        // not a decimal token: reads as 0
+    {"f32", "1e300", "0", true},  // not a decimal token: reads as 0
     {"f32", "1.0e300", "null"},   // beyond the float range: an infinity, written as null
     {"f32", "3.4028235e38", "3.4028235e+38"},  // rounds down to the largest float
     {"f64", "1.5e3", "1500"},
@@ -145,7 +150,8 @@ TEST(JsonBinderTest, ConvertsEachMemberOrLeavesTheFieldAndLogs) {
     BindRecord(Json(std::string("{\"") + c.field + "\": " + c.value + "}"), record, BindLevel::TopLevel, &stats);
     if (c.expected != kFails) {
       EXPECT_EQ(FieldJson(record, c.field), c.expected);
-      EXPECT_TRUE(logs.entries().empty());
+      EXPECT_EQ(logs.entries().size(), c.reads_as_zero ? 1U : 0U);
+      EXPECT_EQ(logs.Count(Severity::Warning, c.value), c.reads_as_zero ? 1 : 0);
       EXPECT_EQ(stats.failed_members, 0);
     } else {
       EXPECT_EQ(FieldJson(record, c.field), FieldJson(fresh, c.field));
@@ -247,6 +253,115 @@ TEST(JsonBinderTest, ReadJsonReportsWhetherTheTextCouldBeRead) {
     EXPECT_EQ(report.failed_members, c.failed) << c.text;
     EXPECT_EQ(report.parse_error.empty(), c.valid) << c.text;
     EXPECT_EQ(report.Clean(), c.valid && c.object && c.failed == 0) << c.text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using engine::reflect::BindJsonText;
+
+// Binding straight from the parser gives what the tree gives: the same field
+// values and the same log lines, for every conversion of the table above,
+// one member at a time and all of them in one object, alone and as an element
+// of a top-level array; and for records with properties and nested records.
+TEST(JsonStreamBinderTest, GivesTheSameRecordsAndLogLinesAsTheTree) {
+  const auto lines = [](const LogCapture& logs) {
+    std::vector<std::string> out;
+    for (const auto& e : logs.entries()) out.push_back(std::string(engine::log::SeverityName(e.severity)) + ": " + e.text);
+    return out;
+  };
+  std::vector<std::string> texts;
+  std::string all = "{";  // the last case of each field, in the table's order
+  std::set<std::string> in_all;
+  for (auto c = std::rbegin(kConversions); c != std::rend(kConversions); ++c) {
+    texts.push_back(std::string("{\"") + c->field + "\": " + c->value + "}");
+    if (!in_all.insert(c->field).second) continue;
+    if (all.size() > 1) all += ", ";
+    all += std::string("\"") + c->field + "\": " + c->value;
+  }
+  texts.push_back(all + "}");
+  texts.push_back(R"({"inners": [{"id": "x", "label": 5}, {"id": 70000}, 3], "inner": {"id": -1, "label": null}})");
+  texts.push_back(R"({"texts": ["a", [1], "b"], "numbers": [1, {"x": 1}, 2]})");
+  texts.push_back(R"({"unknown": {"deep": [1, [2, {"u16": 5}]]}, "u16": 7})");
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    for (const std::string& whole : {text, "[" + text + ", 5, " + text + "]"}) {
+      LogCapture tree_logs;
+      std::vector<AllKinds> tree;
+      engine::reflect::JsonTextNotes notes;
+      const auto value = ParseJson(whole, &notes);
+      ASSERT_TRUE(value);
+      if (value->is_object()) {
+        tree.emplace_back();
+        BindRecord(*value, tree.back());
+      } else {
+        for (const auto& element : *value) {
+          if (!element.is_object()) continue;
+          tree.emplace_back();
+          BindRecord(element, tree.back());
+        }
+      }
+      const auto tree_lines = lines(tree_logs);
+
+      LogCapture stream_logs;
+      AllKinds one;
+      std::vector<AllKinds> list;
+      const auto report = BindJsonText(whole, &one, &list);
+      ASSERT_TRUE(report.valid_json);
+      if (report.shape == engine::reflect::JsonShape::Object) list = {one};
+      EXPECT_EQ(list, tree);
+      // The stream adds one warning per number that reads as 0, naming where;
+      // otherwise the lines are the tree's, in the text's order of members.
+      auto stream_lines = lines(stream_logs);
+      std::erase_if(stream_lines, [](const std::string& line) { return line.find("reads as 0") != std::string::npos; });
+      auto sorted_tree = tree_lines;
+      std::sort(sorted_tree.begin(), sorted_tree.end());
+      std::sort(stream_lines.begin(), stream_lines.end());
+      EXPECT_EQ(stream_lines, sorted_tree);
+      EXPECT_EQ(report.notes.numbers.size(), notes.numbers.size());
+    }
+  }
+}
+
+TEST(JsonStreamBinderTest, PropertiesAreBoundFirstAsInTheTree) {
+  for (const char* text : {R"({"note": "x", "Level": 250})", R"([{"Level": -5, "note": "y"}, {"Level": "bad"}])"}) {
+    SCOPED_TRACE(text);
+    LogCapture tree_logs;
+    std::vector<Gauge> tree;
+    const auto value = ParseJson(text);
+    for (const auto& element : value->is_array() ? *value : nlohmann::json::array({*value})) {
+      tree.emplace_back();
+      BindRecord(element, tree.back());
+    }
+    const auto tree_count = tree_logs.entries().size();
+    LogCapture stream_logs;
+    Gauge one;
+    std::vector<Gauge> list;
+    const auto report = BindJsonText(text, &one, &list);
+    if (report.shape == engine::reflect::JsonShape::Object) list = {one};
+    ASSERT_EQ(list.size(), tree.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].Level(), tree[i].Level());
+      EXPECT_EQ(list[i].note, tree[i].note);
+    }
+    EXPECT_EQ(stream_logs.entries().size(), tree_count);
+  }
+}
+
+// A text that is not JSON binds nothing and logs nothing about its members,
+// however far the parser got; deep nesting is refused like the tree refuses it.
+TEST(JsonStreamBinderTest, InvalidOrTooDeepTextBindsAndLogsNothing) {
+  const std::string deep = "[{\"texts\": " + std::string(600, '[') + std::string(600, ']') + "}]";
+  for (const std::string& text : {std::string(R"([{"u16": -1}, {"u16": 2}, )"), std::string("[{\"u16\": 3}, ]"), deep}) {
+    LogCapture logs;
+    std::vector<AllKinds> list(1);
+    const auto report = BindJsonText(text, static_cast<AllKinds*>(nullptr), &list);
+    EXPECT_FALSE(report.valid_json) << text;
+    EXPECT_FALSE(report.notes.error.empty());
+    EXPECT_EQ(list.size(), 1U) << "the list is left as it was";
+    EXPECT_TRUE(logs.entries().empty()) << text;
   }
 }
 

@@ -101,6 +101,69 @@ TEST(XmlRecordTest, CharactersXmlForbidsAreLetThrough) {
   EXPECT_EQ(group.Tags, std::vector<std::string>{"a\x01" "b & c"});
 }
 
+// References are resolved by us: a reference to NUL would cut the text, and
+// surrogates or numbers past U+10FFFF would put ill-formed UTF-8 into a
+// field; those fail the document. Everything else reads as before.
+TEST(XmlRecordTest, CharacterReferencesBecomeCharactersOrFailTheDocument) {
+  const struct {
+    const char* text;   // inside <string>...</string>
+    const char* reads;  // the text read, or null when the document fails
+    const char* says = nullptr;
+  } cases[] = {
+      {"&lt;&gt;&amp;&apos;&quot;", "<>&'\""},
+      {"A&#66;&#x43;&#x10FFFF;", "ABC\xF4\x8F\xBF\xBF"},
+      {"&#x4E2D;&#20013;", "\xE4\xB8\xAD\xE4\xB8\xAD"},
+      {"a &unknown; &#; &#x; &#12a; b", "a &unknown; &#; &#x; &#12a; b"},  // not references: kept as written
+      {"cut&#0;here", nullptr, "U+0000"},
+      {"&#x0000;", nullptr, "U+0000"},
+      {"&#xD800;", nullptr, "surrogate"},
+      {"&#57343;", nullptr, "surrogate"},
+      {"&#x110000;", nullptr, "past U+10FFFF"},
+      {"&#99999999999999999999999;", nullptr, "past U+10FFFF"},
+  };
+  for (const auto& c : cases) {
+    HostGroup group;
+    const std::string document = std::string("<HostGroup><Tags><string>") + c.text + "</string></Tags></HostGroup>";
+    const auto failure = ReadXml(document, group);
+    if (c.reads != nullptr) {
+      ASSERT_FALSE(failure) << c.text << ": " << failure->message;
+      EXPECT_EQ(group.Tags, std::vector<std::string>{c.reads}) << c.text;
+    } else {
+      ASSERT_TRUE(failure) << c.text;
+      EXPECT_NE(failure->message.find(c.says), std::string::npos) << failure->message;
+      EXPECT_NE(failure->message.find("HostGroup/Tags/string[0]"), std::string::npos) << failure->message;
+    }
+  }
+  // CDATA holds no references.
+  HostGroup group;
+  ASSERT_FALSE(ReadXml("<HostGroup><Tags><string><![CDATA[&#0;]]></string></Tags></HostGroup>", group));
+  EXPECT_EQ(group.Tags, std::vector<std::string>{"&#0;"});
+}
+
+TEST(XmlRecordTest, OneRootElementAndNoTextAroundIt) {
+  const struct {
+    const char* document;
+    const char* says;  // null: the document reads
+  } cases[] = {
+      {"<HostGroup/>", nullptr},
+      {"<?xml version=\"1.0\"?>\n<!-- list -->\n<HostGroup/>\n<!-- end -->\n", nullptr},
+      {"<HostGroup/><HostGroup/>", "a second root element <HostGroup>"},
+      {"<HostGroup/><Other/>", "a second root element <Other>"},
+      {"<HostGroup/> trailing words", "text outside the root element"},
+      {"words first <HostGroup/>", "text outside the root element"},
+  };
+  for (const auto& c : cases) {
+    HostGroup group;
+    const auto failure = ReadXml(c.document, group);
+    if (c.says == nullptr) {
+      EXPECT_FALSE(failure) << c.document << ": " << failure->message;
+    } else {
+      ASSERT_TRUE(failure) << c.document;
+      EXPECT_NE(failure->message.find(c.says), std::string::npos) << failure->message;
+    }
+  }
+}
+
 TEST(XmlRecordTest, CustomTypesHoldTheirJsonText) {
   const reflect_test::Placed placed{"pin", {1.0F, 0.5F}, {{2, 3}, {4, 5}}};
   const std::string text = WriteXml(placed);

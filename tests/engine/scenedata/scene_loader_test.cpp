@@ -205,6 +205,10 @@ TEST_F(SceneData, ProblemsAreReportedWithFileAndNodeAndTheRestLoads) {
        "R", "node \"Ok\" has no Holder"},
       {"argument for a method without one", R"({"name": "R", "components": [{"type": "Holder", "onDone": {"component": "Holder", "method": "Ping", "arg": "Ok"}}], "children": [OK]})",
        "R", "Holder.Ping takes no argument"},
+      {"text after the node", R"({"name": "R", "children": [OK]} {"name": "Second"})", "",
+       "goes on after its JSON value"},
+      {"number that reads as 0", R"({"name": "R", "layer": 1e2, "children": [OK]})", "",
+       "the number 1e2 at layer is not a 64-bit integer"},
       {"binding with a stray member", R"({"name": "R", "components": [{"type": "Holder", "onDone": {"component": "Holder", "method": "Ping", "args": "Ok"}}], "children": [OK]})",
        "R", "unknown binding member \"args\""},
   };
@@ -239,15 +243,36 @@ TEST_F(SceneData, ProblemsAreReportedWithFileAndNodeAndTheRestLoads) {
 }
 
 TEST_F(SceneData, NestingTooDeepIsCutOffNotFollowed) {
+  // 240 nodes: deeper than the loader follows, within what the JSON reader
+  // takes (two JSON levels a node).
   std::string text;
-  for (int i = 0; i < 300; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < 240; ++i) text += R"({"name": "n", "children": [)";
   text += R"({"name": "leaf"})";
-  for (int i = 0; i < 300; ++i) text += "]}";
+  for (int i = 0; i < 240; ++i) text += "]}";
   engine::scenedata::SceneLoader loader(scene);
   testing_support::LogCapture logs;
   EXPECT_NE(loader.LoadText(text, scene.root(), "deep.json"), nullptr);
   ASSERT_EQ(loader.problems().size(), 1U);
   EXPECT_NE(loader.problems()[0].message.find("deeper than"), std::string::npos);
+}
+
+// A file nested far beyond any screen, in the node tree or inside one value:
+// refused by the reader with one problem, never followed down the stack.
+TEST_F(SceneData, AFileNestedTensOfThousandsDeepIsRefusedWithoutACrash) {
+  constexpr int kDepth = 60000;
+  std::string nodes;
+  for (int i = 0; i < kDepth; ++i) nodes += R"({"name": "n", "children": [)";
+  for (int i = 0; i < kDepth; ++i) nodes += "]}";
+  const std::string value = R"({"name": "R", "components": [{"type": "Label", "text": )" + std::string(kDepth, '[') +
+                            std::string(kDepth, ']') + "}]}";
+  for (const std::string& text : {nodes, value}) {
+    engine::scenedata::SceneLoader loader(scene);
+    testing_support::LogCapture logs;
+    EXPECT_EQ(loader.LoadText(text, scene.root(), "deep.json"), nullptr);
+    ASSERT_EQ(loader.problems().size(), 1U);
+    EXPECT_NE(loader.problems()[0].message.find("nesting is deeper than 512"), std::string::npos)
+        << loader.problems()[0].message;
+  }
 }
 
 TEST_F(SceneData, AMissingFileIsReported) {

@@ -2,6 +2,7 @@
 // the main screen's 50-coin video offer.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "game/core/game_main.h"
 #include "tests/game/coin/coin_fixture.h"
 
@@ -155,6 +156,30 @@ TEST_F(StandIn, ClosingTheVideoEarlyIsASkip) {
   Ticks(400);
   EXPECT_EQ(save().Money, 50);
   EXPECT_TRUE(ads_manager().UseVideoAD);
+}
+
+// The back key asks whether to quit, but not from under a playing video:
+// the question would wait there unseen and greet the player when it ends.
+TEST_F(StandIn, TheBackKeyAsksNothingWhileTheVideoPlays) {
+  Start(game::AdVideoMode::Finish, 2);
+  const auto back = [this] {
+    engine::Input::Queue({engine::InputEventKind::KeyDown, 0, {}, engine::Key::Back});
+    Ticks(1);
+    engine::Input::Queue({engine::InputEventKind::KeyUp, 0, {}, engine::Key::Back});
+    Ticks(1);
+  };
+  WatchFromTheMainScreen();
+  Ticks(30);
+  back();
+  EXPECT_TRUE(PanelShown());
+  EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
+  Ticks(150);  // the video ends and pays
+  EXPECT_FALSE(PanelShown());
+  EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
+  EXPECT_EQ(save().Money, 100);
+  back();
+  EXPECT_TRUE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
+  EXPECT_EQ(LabelText("Game/UIRoot/Common/ConfirmWindow/Pivot/Label"), "Exit the Game?");
 }
 
 TEST_F(StandIn, SkipClosesItselfAfterASecondWithoutReward) {

@@ -114,6 +114,49 @@ TEST_F(Tutorial, RunsToItsEndAndReopensAtStepZeroAlone) {
   EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false, false, true}));
 }
 
+// The tutorial covers the screen: a floating hint is never drawn over its
+// card. The first round opens it right after "-10 coins. Good luck!": that
+// hint (and any later one) waits and floats up when the tutorial closes.
+TEST_F(Tutorial, HoldsFloatingHintsUntilItCloses) {
+  constexpr const char* kHint = "Game/UIRoot/Common/FloatHint";
+  game::UI_Common& overlay = *game::UI_Common::Inst;
+  const struct {
+    const char* name;
+    bool floating_before;  // a hint still rising when the tutorial opens
+    std::vector<std::string> during;
+    std::string after;  // "" : none shows
+  } cases[] = {
+      {"one floating when it opens", true, {}, "before"},
+      {"the latest asked while it is open", true, {"first", "second"}, "second"},
+      {"one that had faded before it opened", false, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    overlay.ShowFloatHint("before");
+    Ticks(c.floating_before ? 10 : 200);
+    main().ClickHelp();
+    EXPECT_FALSE(ActiveAt(kHint));
+    for (const std::string& text : c.during) {
+      overlay.ShowFloatHint(text);
+      EXPECT_FALSE(ActiveAt(kHint));
+    }
+    Ticks(5);
+    TapThrough();
+    tutorial().Close();
+    EXPECT_EQ(ActiveAt(kHint), !c.after.empty());
+    if (!c.after.empty()) {
+      EXPECT_EQ(Hint(), c.after);
+    }
+    Ticks(200);  // every hint gone before the next case
+  }
+  // A tutorial taken down by other means holds nothing back.
+  main().ClickHelp();
+  tutorial().node().SetActive(false);
+  overlay.ShowFloatHint("after");
+  EXPECT_TRUE(ActiveAt(kHint));
+  EXPECT_EQ(Hint(), "after");
+}
+
 TEST_F(Tutorial, AControlNamingNoStepIsHiddenAndLogged) {
   main().ClickHelp();
   engine::Node& stray = Step(0).AddChild("next");

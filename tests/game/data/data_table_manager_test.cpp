@@ -73,6 +73,12 @@ TEST_F(DataTableManagerTest, PlayerNameReplacesThePlaceholderOnEveryLookup) {
   EXPECT_EQ(DataTableManager::GetTableString(1), "ABobBBob");
   Player(1, "Bob");
   EXPECT_EQ(DataTableManager::GetTableString(1), "%Bobn");
+  // Back to the first language and another name, then a new table text with
+  // the same id: each lookup shows the text and the name of now.
+  Player(0, "Al");
+  EXPECT_EQ(DataTableManager::GetTableString(1), "AAlBAl");
+  manager().LoadIntoTable(EnumDataTables::StringData, R"([{"ID": 1, "Content": ["%n!"]}])");
+  EXPECT_EQ(DataTableManager::GetTableString(1), "Al!");
 }
 
 TEST_F(DataTableManagerTest, EscapedBackslashNBecomesALineBreakAtLoad) {
@@ -133,23 +139,52 @@ TEST_F(DataTableManagerTest, BrokenTableFileKeepsWhatCouldBeBound) {
   EXPECT_EQ(manager().DataState[1], ReadDataState::HaveLoad);
 }
 
-TEST_F(DataTableManagerTest, EmptyOrUnreadableTextLeavesAnEmptyTableAndSaysSo) {
+// A text that gives no table (empty, not JSON, valid JSON of another shape)
+// is an error, marks the slot failed and keeps the table loaded before: a
+// broken download must not blank the game's texts.
+TEST_F(DataTableManagerTest, TextThatGivesNoTableIsAnErrorAndKeepsTheTableBefore) {
   const struct {
     const char* text;
     const char* says;
-  } cases[] = {{"", " json String is empty"}, {"[{\"ID\": 1},", "not valid JSON"}, {"42", nullptr}};
+  } cases[] = {
+      {"", " json String is empty"},
+      {"[{\"ID\": 1},", "not valid JSON"},
+      {"42", "a single value, not an array of records"},
+      {"\"doll\"", "a single value, not an array of records"},
+      {"null", "a single value, not an array of records"},
+      {"[1, [2], \"x\"]", "an array of 3 element(s), none of them a record"},
+  };
   for (const auto& c : cases) {
-    manager().LoadIntoTable(EnumDataTables::DollData, R"([{"ID": 1}])");
+    manager().LoadIntoTable(EnumDataTables::DollData, R"([{"ID": 7, "Art2D": "before"}])");
     LogCapture logs;
     manager().LoadIntoTable(EnumDataTables::DollData, c.text);
-    EXPECT_TRUE(DataTableManager::GetAllDoll().empty()) << c.text;
-    EXPECT_EQ(manager().DataState[1], ReadDataState::HaveLoad);
-    if (c.says != nullptr) {
-      EXPECT_EQ(logs.Count(Severity::Error, c.says), 1) << c.text;
-    } else {
-      EXPECT_TRUE(logs.entries().empty()) << c.text;
-    }
+    EXPECT_EQ(DataTableManager::GetDollData(7).Art2D, "before") << c.text;
+    EXPECT_EQ(DataTableManager::GetAllDoll().size(), 1U) << c.text;
+    EXPECT_EQ(manager().DataState[1], ReadDataState::ReadError) << c.text;
+    EXPECT_EQ(logs.Count(Severity::Error, c.says), 1) << c.text;
   }
+  // An empty array is a table with no records.
+  LogCapture logs;
+  manager().LoadIntoTable(EnumDataTables::DollData, "[]");
+  EXPECT_TRUE(DataTableManager::GetAllDoll().empty());
+  EXPECT_EQ(manager().DataState[1], ReadDataState::HaveLoad);
+  EXPECT_TRUE(logs.entries().empty());
+}
+
+// Nothing a table text holds is changed silently: a number the binder cannot
+// take as written names its record, field and token; text after the array
+// is named too. The records still load.
+TEST_F(DataTableManagerTest, NumbersReadAsZeroAndTrailingTextAreWarnings) {
+  LogCapture logs;
+  manager().LoadIntoTable(EnumDataTables::DollData,
+                          R"([{"ID": 1, "Price": 1e2}, {"ID": 2, "Price": 99999999999999999999}] ,{"ID": 3})");
+  EXPECT_EQ(manager().DataState[1], ReadDataState::HaveLoad);
+  ASSERT_EQ(DataTableManager::GetAllDoll().size(), 2U);
+  EXPECT_EQ(DataTableManager::GetDollData(1).Price, 0U);
+  EXPECT_EQ(logs.Count(Severity::Warning, "the number 1e2 at DollData[0].Price"), 1);
+  EXPECT_EQ(logs.Count(Severity::Warning, "the number 99999999999999999999 at DollData[1].Price"), 1);
+  EXPECT_EQ(logs.Count(Severity::Warning, "goes on after its JSON value"), 1);
+  EXPECT_EQ(logs.Count(Severity::Error), 0);
 }
 
 TEST_F(DataTableManagerTest, LoneObjectIsReadAsOneRecordWithAWarning) {

@@ -8,7 +8,9 @@
 #include "engine/ui/key_tap.h"
 #include "game/core/machine/light_manager.h"
 #include "game/core/machine/my_joy_stick.h"
+#include "game/core/game_main.h"
 #include "game/screens/common/ui_common.h"
+#include "game/screens/menus/ui_dolls.h"
 #include "tests/game/machine/machine_fixture.h"
 
 namespace {
@@ -66,6 +68,42 @@ TEST_F(Keys, AKeyDoesNothingItsButtonCouldNot) {
   Ticks(2);
   Press(Key::Space);
   EXPECT_EQ(main().passPoint, 0);
+}
+
+// A window with controls of its own where a key's button lies swallows the
+// key: the key's finger must not turn the tutorial's card (it covers the
+// round's buttons) nor, with Down, ask to buy the doll the collection shows
+// over the plunger's knob.
+TEST_F(Keys, AWindowWithControlsOverTheButtonSwallowsTheKey) {
+  OpenRound(100);
+  Ticks(2);
+  main().ClickHelp();
+  Ticks(20);
+  engine::Node* tutorial = At("Game/UIRoot/Common/HowToPlay");
+  ASSERT_TRUE(tutorial && tutorial->ActiveInHierarchy());
+  for (const Key key : {Key::Space, Key::Enter, Key::C, Key::Down}) Press(key);
+  EXPECT_TRUE(tutorial->child(0)->active_self()) << "the first step is still up";
+  EXPECT_FALSE(tutorial->child(1)->active_self());
+  EXPECT_EQ(main().passPoint, 0);
+  EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
+  tutorial->SetActive(false);
+
+  game::GameMain::saveData->Ticket = 100000;
+  game::UI_Dolls* collection = game::UI_Dolls::Inst();
+  ASSERT_TRUE(collection);
+  collection->Show();
+  Ticks(30);
+  Press(Key::Down);
+  EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
+  EXPECT_EQ(game::GameMain::saveData->Ticket, 100000);
+  // Once it is closed the key is the plunger's again.
+  collection->Close();
+  Ticks(2);
+  Down(Key::Down);
+  Ticks(20);
+  EXPECT_GT(KnobPull(), 0.0F);
+  Up(Key::Down);
+  Ticks(4);
 }
 
 TEST_F(Keys, CAsksToCloseTheRound) {

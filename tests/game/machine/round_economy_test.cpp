@@ -3,6 +3,8 @@
 // a round, and the refusals that must change nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/physics/collider.h"
@@ -269,6 +271,36 @@ TEST_F(RoundEconomy, ClosingTurnsTheBalanceIntoTicketsAtTheStageRate) {
     EXPECT_FALSE(ActiveAt("GamePanel"));
     EXPECT_EQ(Stored().Ticket, 3 + c.tickets);
   }
+}
+
+// Totals at their limits stop there: a bet, a hit, a miss and closing the
+// round never wrap a counter into a negative value that would then be saved.
+TEST_F(RoundEconomy, CountersAtTheirLimitsStayThereAndAreSavedSo) {
+  constexpr auto kMax32 = std::numeric_limits<std::int32_t>::max();
+  constexpr auto kMax64 = std::numeric_limits<std::int64_t>::max();
+  OpenRound();
+  save().Record_CoinCount = kMax64;
+  save().Record_TotalMoney = kMax64 - 3;
+  save().Record_P2 = kMax32;
+  save().Record_P0 = kMax32;
+  save().Ticket = kMax32 - 1;
+  save().Record_Ticket = kMax32;
+  BetAndStopOn(1, 4);  // x2
+  EXPECT_EQ(save().Record_CoinCount, kMax64);
+  Lamp(true)->OnTriggerEnter(ballCollider());
+  EXPECT_EQ(save().Record_TotalMoney, kMax64);
+  EXPECT_EQ(save().Record_P2, kMax32);
+  BetAndStopOn(1, 0);
+  Lamp(false)->OnTriggerEnter(ballCollider());
+  EXPECT_EQ(save().Record_P0, kMax32);
+  main().GameClose();
+  game::UI_Common::Inst->ClickYes();
+  EXPECT_EQ(save().Ticket, kMax32);
+  EXPECT_EQ(save().Record_Ticket, kMax32);
+  const game::PlayerSaveData stored = Stored();
+  EXPECT_EQ(stored.Ticket, kMax32);
+  EXPECT_EQ(stored.Record_CoinCount, kMax64);
+  EXPECT_EQ(stored.Record_TotalMoney, kMax64);
 }
 
 TEST_F(RoundEconomy, OnlyTheFirstRoundEverOpensTheTutorial) {

@@ -144,10 +144,9 @@ TEST_P(TableFaults, NeverReplaceTheStoredTableAndAskAgainNextTime) {
   StoreLastUpdate(kAllAtOne);
   const std::string storedBefore = Local("string.json");
   ServeList({{"doll", 1}, {"string", 2}, {"effect", 1}});
+  const testing_support::RefusingPort nobody;
   if (c.refused_connection) {
-    server.Set(
-        "/lanterns/filehostlist.xml",
-        testing_support::HostListXml("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/"));
+    server.Set("/lanterns/filehostlist.xml", testing_support::HostListXml(nobody.url() + "/"));
   } else {
     server.Set("/files/json/string.json", c.response);
   }

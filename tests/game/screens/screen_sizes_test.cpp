@@ -291,6 +291,41 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizes,
 
 // Lit and dark lamps told apart without colour: in grey, a lit lamp has a
 // bright ring round its bezel where a dark one shows the board behind.
+// The update strip shows while the main screen is already in play: it sits
+// in the gap between the top row and the board, on none of the top row's
+// plates, the video offer or the board's frame (it once ran into the video
+// offer and onto the coin plate).
+TEST_F(ScreenFixture, TheUpdateStripCoversNothingOfTheMainScreen) {
+  StartWithLargestCounts(1);
+  engine::Node* strip = engine_->scene().Find("Game/UIRoot/UpdateStrip/Pivot");
+  engine::Node* video = engine_->scene().Find("Game/UIRoot/Main/Video");
+  ASSERT_TRUE(strip && video);
+  strip->SetActive(true);
+  video->SetActive(true);
+  Run(1);
+  const auto box = [](const engine::Node& n) {
+    const auto* sprite = n.GetComponent<engine::ui::Sprite>();
+    const engine::Vec2 a = engine::ui::WorldToScreen(n.LocalToWorld({-sprite->width / 2, -sprite->height / 2, 0}));
+    const engine::Vec2 c = engine::ui::WorldToScreen(n.LocalToWorld({sprite->width / 2, sprite->height / 2, 0}));
+    return Box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+  };
+  const Box back = box(*strip->Find("Back"));
+  std::vector<engine::ui::Sprite*> sprites;
+  engine_->scene().Find("Game/UIRoot/Main")->GetComponentsInChildren(sprites);
+  int checked = 0;
+  for (const engine::ui::Sprite* sprite : sprites) {
+    const engine::Node& n = sprite->node();
+    // The background, drawn to the window's edges, lies under everything.
+    if (!n.ActiveInHierarchy() || sprite->extendToEdges) continue;
+    const Box b = box(n);
+    if (b.bottom < back.top - 200 || b.top > back.bottom + 200) continue;  // far from the strip
+    ++checked;
+    const bool overlap = back.left < b.right && b.left < back.right && back.top < b.bottom && b.top < back.bottom;
+    EXPECT_FALSE(overlap) << n.Path() << " lies under the strip";
+  }
+  EXPECT_GT(checked, 5);
+}
+
 TEST_F(ScreenFixture, LitLampsDifferFromDarkOnesInShapeNotOnlyColour) {
   StartWithLargestCounts(1);
   auto* grid = engine_->scene().Find("Game/UIRoot/Main/Playfield/LightGrid");
@@ -431,6 +466,33 @@ TEST_F(HintContrast, EveryFloatingHintReadsAtFourAndAHalfToOne) {
     const Measured m = Measure(p.first, p.second, "hint_item");
     EXPECT_GT(m.fill_pixels, 100) << p.first;
     EXPECT_GE(m.ratio, 4.5) << p.first;
+  }
+}
+
+// The confirm window's questions: whole sentences in yellow (the free-coin
+// window's video offer), a yellow number in a sentence (a stage's price) and
+// plain text. They were drawn straight on the cream window, where yellow
+// reads at about 1.1 to 1.
+TEST_F(HintContrast, EveryConfirmQuestionReadsAtFourAndAHalfToOne) {
+  StartWithLargestCounts(1);
+  const struct {
+    const char* name;
+    const char* text;
+    Rgba ink;
+    int least_fill;  // one number is few pixels
+  } questions[] = {
+      {"video_offer_zh", "[FFFF00]觀看影片獲得30金幣?", {255, 255, 0, 255}, 300},
+      {"stage_price_en", "Unlock this stage for [FFFF00]2,000[-] tickets?", {255, 255, 0, 255}, 80},
+      {"stage_price_zh", "要花 [FFFF00]50[-] 張彩票解鎖這個關卡嗎？", {255, 255, 0, 255}, 40},
+      {"plain_en", "Cash out? Your points become tickets.", {0xFF, 0xF6, 0xE0, 255}, 300},
+  };
+  for (const auto& q : questions) {
+    game::UI_Common::Inst->ShowConfirmWindow(q.text, nullptr, nullptr);
+    Run(2);
+    const Measured m = Measure("Game/UIRoot/Common/ConfirmWindow/Pivot/Label", q.ink, std::string("confirm_") + q.name);
+    EXPECT_GT(m.fill_pixels, q.least_fill) << q.name;
+    EXPECT_GE(m.ratio, 4.5) << q.name;
+    game::UI_Common::Inst->ClickNo();
   }
 }
 

@@ -33,8 +33,8 @@ TEST(DesTextTest, MatchesAnIndependentImplementationBothWays) {
     EXPECT_EQ(CommonFunction::aesEncryptBase64(c.plain, c.key, c.iv), c.hex);
     EXPECT_EQ(CommonFunction::aesDecryptBase64(c.hex, c.key, c.iv), c.plain);
   }
-  // Lower-case hex reads the same; a last odd digit is ignored.
-  EXPECT_EQ(CommonFunction::aesDecryptBase64("6b4c1f9743d2dc937711a111283b783bF", "12345678", "abcdefgh"),
+  // Lower-case hex reads the same.
+  EXPECT_EQ(CommonFunction::aesDecryptBase64("6b4c1f9743d2dc937711a111283b783b", "12345678", "abcdefgh"),
             "Hello, marble!");
 }
 
@@ -68,6 +68,15 @@ TEST(DesTextTest, FailuresAnswerNothingAndSayWhy) {
       {"short key", true, "x", "1234567", "abcdefgh", "key"},
       {"long key", true, "x", "123456789", "abcdefgh", "key"},
       {"non-ASCII key of 8 bytes", false, "5829BC6376610989", "價格12", "abcdefgh", "key"},
+      // Bytes that are not ASCII are refused, never turned into '?': these
+      // would otherwise be the keys "abcdefg?" and "1234567?".
+      {"key ending in a broken byte", true, "x", "abcdefg\xFF", "abcdefgh", "key"},
+      {"9-byte key ending in one character", true, "x", "abcdefg\xC3\xA9", "abcdefgh", "key"},
+      {"iv with a Latin-1 byte", false, "5829BC6376610989", "12345678", "1234567\xE9", "initialisation vector"},
+      {"9-byte iv ending in one character", true, "x", "12345678", "abcdefg\xC3\xA9", "initialisation vector"},
+      // A last odd digit is refused, not ignored.
+      {"odd hex digits", false, "6B4C1F9743D2DC937711A111283B783BF", "12345678", "abcdefgh", "odd number"},
+      {"one hex digit", false, "6", "12345678", "abcdefgh", "odd number"},
       {"short iv", true, "x", "12345678", "abcdefg", "initialisation vector"},
       {"weak key", true, "x", zeros, "abcdefgh", "weak"},
       {"weak key, parity off", false, "5829BC6376610989", weak_other, "abcdefgh", "weak"},
