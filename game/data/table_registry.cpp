@@ -1,24 +1,17 @@
 #include "game/data/table_registry.h"
 
+#include "engine/text/ascii.h"
+
 #include "game/data/doll_data.h"
 #include "game/data/effect_data.h"
 #include "game/data/global_const.h"
 #include "game/data/string_table_data.h"
 
 namespace game {
-namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-}  // namespace
+using engine::text::AsciiLower;
 
 EnumClassValue::EnumClassValue(const engine::reflect::TypeDescriptor* classType, std::string_view fileName)
-    : _fileName(Lower(fileName)), _classType(classType) {}
+    : _fileName(AsciiLower(fileName)), _classType(classType) {}
 
 std::optional<std::string> EnumClassValue::GetFileName(EnumDataTables value) {
   const EnumClassValue* annotation = nullptr;

@@ -1,5 +1,7 @@
 #include "game/resources/resource_file_kind.h"
 
+#include "engine/text/ascii.h"
+
 #include <array>
 
 #include "game/services/common_function.h"
@@ -7,12 +9,7 @@
 namespace game {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+using engine::text::AsciiLower;
 
 std::array<engine::reflect::Annotated<ResourceFileKind, EnumResourceConfig>, 4>& Configs() {
   static std::array<engine::reflect::Annotated<ResourceFileKind, EnumResourceConfig>, 4> table = {{
@@ -27,7 +24,7 @@ std::array<engine::reflect::Annotated<ResourceFileKind, EnumResourceConfig>, 4>&
 }  // namespace
 
 EnumResourceConfig::EnumResourceConfig(std::string_view path, std::string_view extension)
-    : _path(Lower(path)), _extension(Lower(extension)) {}
+    : _path(AsciiLower(path)), _extension(AsciiLower(extension)) {}
 
 void SetUiKindConfig(std::string_view folder, std::string_view extension) {
   std::string path(folder);
