@@ -62,7 +62,9 @@ void CompressStrip(Strip& strip, bool last, const std::uint8_t* pixels, int widt
   z.avail_out = static_cast<uInt>(strip.out.size());
   const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
   strip.ok = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
-  strip.out.resize(strip.out.size() - z.avail_out);
+  // Cut to what deflate wrote. erase, not resize: resize's growing path (never taken here) made
+  // GCC 12 at -O1 with the sanitizers warn of an impossible huge memset.
+  strip.out.erase(strip.out.begin() + (z.next_out - strip.out.data()), strip.out.end());
   deflateEnd(&z);
 }
 

@@ -463,6 +463,9 @@ struct SdlRenderer::Impl {
         const std::lock_guard lock(news_mutex);
         news.notify_one();
       }
+      // SDL keeps a thread's error text in storage it frees only for threads it made itself:
+      // a picture that failed to decode here would leave it behind.
+      SDL_TLSCleanup();
     };
     const std::size_t threads =
         std::min<std::size_t>({jobs.size(), std::max(1U, std::thread::hardware_concurrency()), 8});
