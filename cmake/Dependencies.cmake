@@ -1,5 +1,12 @@
 # Every library comes from Debian's archive; tools/install-deps.sh installs them.
 # A missing one stops the configure step with the Debian package to install.
+# The browser build (emcmake) takes its libraries from cmake/WebDependencies.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformSources.cmake)
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
+
 macro(marble_require found pkg)
   if(NOT ${found})
     message(FATAL_ERROR "Missing dependency: install the Debian package '${pkg}' (or run tools/install-deps.sh)")

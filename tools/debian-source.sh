@@ -28,14 +28,16 @@ flock 9
 
 bash "$here/enable-deb-src.sh" >&2
 
-# The version apt would fetch (a pinned VERSION is taken as asked). The folder name
-# drops the epoch, as Debian's own file names do.
+# The versions to try, newest first (a pinned VERSION is taken as asked). A mirror may
+# list a version whose files it no longer serves; then the next older one is fetched.
+list_versions() {
+  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -Vru || true
+}
 if [ "$request" != "$package" ]; then
-  version=${request#*=}
+  versions=("${request#*=}")
 else
-  version=$(apt-cache showsrc --only-source "$package" 2>/dev/null |
-            awk '/^Version:/ {print $2}' | sort -V | tail -n 1 || true)
-  if [ -z "$version" ]; then
+  mapfile -t versions < <(list_versions "$package")
+  if [ ${#versions[@]} -eq 0 ]; then
     # A binary package name: find the source package it comes from.
     source_name=$(apt-cache showsrc "$package" 2>/dev/null | awk '/^Package:/ {print $2; exit}' || true)
     if [ -z "$source_name" ]; then
@@ -43,16 +45,19 @@ else
       exit 1
     fi
     package=$source_name
-    version=$(apt-cache showsrc --only-source "$package" | awk '/^Version:/ {print $2}' | sort -V | tail -n 1)
+    mapfile -t versions < <(list_versions "$package")
   fi
 fi
-plain_version=${version#*:}
-dest="$cache/$package-$plain_version"
 
-if [ -f "$dest/.complete" ]; then
-  echo "$dest"
-  exit 0
-fi
+# A version fetched before wins: no download at all. The folder name drops the epoch,
+# as Debian's own file names do.
+for version in "${versions[@]}"; do
+  dest="$cache/$package-${version#*:}"
+  if [ -f "$dest/.complete" ]; then
+    echo "$dest"
+    exit 0
+  fi
+done
 
 command -v dpkg-source >/dev/null 2>&1 || {
   echo "error: dpkg-source is missing (Debian package dpkg-dev: bash tools/install-deps.sh --web)" >&2
@@ -61,17 +66,23 @@ command -v dpkg-source >/dev/null 2>&1 || {
 
 work=$(mktemp -d "$cache/.fetch-$package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-echo "Fetching the Debian source package $package $version" >&2
 # As root apt drops to its sandbox user, which may not write into our cache.
 sandbox=()
 [ "$(id -u)" -eq 0 ] && sandbox=(-o APT::Sandbox::User=root)
-if ! (cd "$work" && apt-get source -qq "${sandbox[@]}" --download-only "$package=$version" >&2); then
-  echo "error: apt-get could not fetch the source package $package=$version" >&2
-  exit 1
-fi
-dsc=$(ls "$work"/*.dsc | head -n 1)
-(cd "$work" && dpkg-source --no-check -x "$dsc" unpacked >&2)
-rm -rf "$dest"
-mv "$work/unpacked" "$dest"
-touch "$dest/.complete"
-echo "$dest"
+for version in "${versions[@]}"; do
+  echo "Fetching the Debian source package $package $version" >&2
+  rm -rf "${work:?}"/*
+  if (cd "$work" && apt-get source -qq "${sandbox[@]}" --download-only "$package=$version" >&2); then
+    dest="$cache/$package-${version#*:}"
+    dsc=$(ls "$work"/*.dsc | head -n 1)
+    (cd "$work" && dpkg-source --no-check -x "$dsc" unpacked >&2)
+    rm -rf "$dest"
+    mv "$work/unpacked" "$dest"
+    touch "$dest/.complete"
+    echo "$dest"
+    exit 0
+  fi
+  echo "  the archive does not serve $package $version" >&2
+done
+echo "error: apt-get could not fetch any version of the source package $package (${versions[*]})" >&2
+exit 1

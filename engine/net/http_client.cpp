@@ -8,79 +8,15 @@
 #include <mutex>
 
 #include "engine/log/log.h"
+#include "engine/net/http_common.h"
 
 namespace engine::net {
 namespace {
-
-std::vector<HttpClient*>& LiveClients() {
-  static std::vector<HttpClient*> clients;
-  return clients;
-}
 
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-bool IsHttpUrl(std::string_view url) {
-  auto starts = [url](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
-}  // namespace
-
-// --- HttpTransfer -----------------------------------------------------------
-
-std::shared_ptr<HttpTransfer> HttpTransfer::Failed(std::string url, std::string error) {
-  auto transfer = std::make_shared<HttpTransfer>(std::move(url));
-  transfer->Finish(error.empty() ? std::string("failed") : std::move(error));
-  return transfer;
-}
-
-HttpTransfer::~HttpTransfer() {
-  if (client_ != nullptr) client_->Remove(*this, "cancelled");
-}
-
-void HttpTransfer::Finish(std::string error) {
-  done_ = true;
-  error_ = std::move(error);
-  if (error_.empty()) {
-    progress_ = 1;
-  } else {
-    std::string().swap(body_);
-  }
-}
-
-assets::AssetPack* HttpTransfer::archive() {
-  if (!archive_tried_ && done_ && error_.empty()) {
-    archive_tried_ = true;
-    archive_ = assets::AssetPack::Decode(body_, &archive_error_);
-  } else if (!done_ || !error_.empty()) {
-    archive_error_ = done_ ? "the transfer failed" : "the transfer has not finished";
-  }
-  return archive_.get();
-}
-
-void HttpTransfer::UnloadArchive(bool unload_taken) {
-  if (archive_) archive_->Unload(unload_taken);
-  archive_.reset();
-}
-
-void HttpTransfer::Dispose() {
-  const std::shared_ptr<HttpTransfer> hold = shared_from_this();  // the client may hold the other reference
-  if (client_ != nullptr) client_->Remove(*this, "cancelled");
-  std::string().swap(body_);
-  archive_.reset();
-}
-
-// --- HttpClient -------------------------------------------------------------
-
-namespace {
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<HttpTransfer*>(user);
@@ -89,23 +25,12 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 }  // namespace
 
-bool HttpTransfer::Append(std::string_view data) {
-  received_ += static_cast<std::int64_t>(data.size());
-  last_bytes_at_ = std::chrono::steady_clock::now();
-  if (cap_ > 0 && received_ > cap_) {
-    over_cap_ = true;
-    return false;  // libcurl ends the transfer with a write error
-  }
-  body_.append(data);
-  return true;
-}
-
 HttpClient::HttpClient(HttpSettings settings) : settings_(settings) {
   GlobalInit();
   multi_ = curl_multi_init();
   previous_ = current_;
   current_ = this;
-  LiveClients().push_back(this);
+  LiveHttpClients().push_back(this);
 }
 
 HttpClient::~HttpClient() {
@@ -114,8 +39,8 @@ HttpClient::~HttpClient() {
     Remove(*hold, "cancelled: the HTTP client was closed");
   }
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
-  std::erase(LiveClients(), this);
-  if (current_ == this) current_ = LiveClients().empty() ? nullptr : LiveClients().back();
+  std::erase(LiveHttpClients(), this);
+  if (current_ == this) current_ = LiveHttpClients().empty() ? nullptr : LiveHttpClients().back();
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
@@ -213,11 +138,6 @@ void HttpClient::Poll() {
       transfer->progress_ =
           std::min(0.999F, static_cast<float>(static_cast<double>(transfer->received_) / static_cast<double>(length)));
   }
-}
-
-bool AnyTransferInFlight() {
-  return std::any_of(LiveClients().begin(), LiveClients().end(),
-                     [](const HttpClient* c) { return c->in_flight() > 0; });
 }
 
 }  // namespace engine::net

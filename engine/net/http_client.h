@@ -37,6 +37,7 @@ struct HttpSettings {
 };
 
 class HttpClient;
+struct FetchCallbacks;  // the browser's back end
 
 class HttpTransfer final : public Transfer, public std::enable_shared_from_this<HttpTransfer> {
  public:
@@ -79,6 +80,7 @@ class HttpTransfer final : public Transfer, public std::enable_shared_from_this<
 
  private:
   friend class HttpClient;
+  friend struct FetchCallbacks;
   void Finish(std::string error);
 
   std::string url_;
@@ -94,7 +96,7 @@ class HttpTransfer final : public Transfer, public std::enable_shared_from_this<
   std::int64_t cap_ = 0;
   bool over_cap_ = false;
   std::chrono::steady_clock::time_point last_bytes_at_;
-  void* easy_ = nullptr;          // CURL*, while running
+  void* easy_ = nullptr;          // CURL* (emscripten_fetch_t* in the browser), while running
   HttpClient* client_ = nullptr;  // while running
   char error_buffer_[256] = {};
 };
@@ -124,6 +126,7 @@ class HttpClient final : public TickSystem {
 
  private:
   friend class HttpTransfer;
+  friend struct FetchCallbacks;
   void Remove(HttpTransfer& transfer, std::string error);
 
   static inline HttpClient* current_ = nullptr;

@@ -3,6 +3,7 @@
 // A Ref<T> names an object by slot and generation: once the object is gone the
 // generation moves on and the Ref answers null instead of dangling. Anything
 // that may outlive a node (callbacks, routines, waiting receivers) holds a Ref.
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {

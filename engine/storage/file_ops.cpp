@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
+#include "engine/storage/durable_writes.h"
 
 namespace engine::storage {
 namespace {
@@ -93,16 +94,19 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     if (warning != nullptr) *warning = std::move(sync_error);
     else log::Warning(sync_error);
   }
+  NoteDurableWrite();
   return true;
 }
 
 MoveResult MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return MoveResult::kMoved;
   if (errno == EEXIST) return MoveResult::kTargetExists;
   if (errno != EINVAL && errno != ENOSYS) {
     SetError(error, fmt::format("cannot move {} to {}: {}", from.string(), to.string(), Errno(errno)));
     return MoveResult::kFailed;
   }
+#endif
   // A file system without no-replace renames: a hard link fails on an
   // existing name just as atomically; then drop the old name.
   if (::link(from.c_str(), to.c_str()) == 0) {

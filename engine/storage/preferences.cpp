@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 
 #include "engine/log/log.h"
+#include "engine/storage/durable_writes.h"
 #include "engine/storage/file_ops.h"
 
 namespace engine::storage {
@@ -328,6 +329,7 @@ bool Preferences::Flush() {
   if (WritePending(&message)) {
     pending_.clear();
     last_error_.clear();
+    NoteDurableWrite();
     return true;
   }
   last_error_ = message;

@@ -1,0 +1,65 @@
+// marble in a web browser: the same session as the desktop's, driven by the
+// page's animation frames instead of a loop of our own. The page (index.html)
+// and pre.js set up the canvas and the save folder before main() runs.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "app/run_modes.h"
+#include "app/run_settings.h"
+#include "app/session.h"
+#include "engine/platform/web/saved_files.h"
+
+namespace {
+
+std::unique_ptr<app::Session>& TheSession() {
+  static std::unique_ptr<app::Session> session;
+  return session;
+}
+
+// One animation frame: the session's frame, then the save folder's copy when
+// the frame saved. A run that ends (it cannot, short of a fault: the page has
+// no quit button) goes through the desktop's quit path.
+void OneFrame() {
+  app::Session& session = *TheSession();
+  const bool going_on = session.Frame();
+  engine::platform::web::SyncSavedFiles();
+  if (going_on) return;
+  emscripten_cancel_main_loop();
+  session.Finish();
+  engine::platform::web::SyncSavedFilesNow();
+}
+
+}  // namespace
+
+int main() {
+  const auto started = std::chrono::steady_clock::now();
+  // The packed data's places (app/web/CMakeLists.txt).
+  setenv("MARBLE_ASSET_DIR", "/data/assets", 1);
+  setenv("MARBLE_GENERATED_ASSET_DIR", "/data/generated_assets", 1);
+
+  app::RunSettings settings;
+  settings.data_dir = engine::platform::web::kSaveFolder;
+  // The window is the canvas, which the page sizes to the viewport.
+  double css_width = 0;
+  double css_height = 0;
+  if (emscripten_get_element_css_size("#canvas", &css_width, &css_height) == EMSCRIPTEN_RESULT_SUCCESS &&
+      css_width >= 1 && css_height >= 1)
+    settings.window_size = fmt::format("{}x{}", std::lround(css_width), std::lround(css_height));
+
+  TheSession() = std::make_unique<app::Session>(settings, app::PickRunMode(settings), started);
+  if (!TheSession()->Start()) {
+    const int code = TheSession()->Finish();
+    EM_ASM({ if (Module.onAbort) Module.onAbort('exit code ' + $0); }, code);
+    return code;
+  }
+  EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
+  // 0 frames per second: the browser's animation frames pace the game.
+  emscripten_set_main_loop(OneFrame, 0, false);
+  return 0;
+}
