@@ -250,7 +250,12 @@ int Session::Finish() {
   if (player_) engine_->RemoveSystem(player_.get());
   if (p.clock) engine_->RemoveSystem(&*p.clock);
   if (const int signal = engine::StopSignal(); signal != 0) {
-    engine::log::Warning(fmt::format("stopped by SIG{}; quitting as the player would", sigabbrev_np(signal)));
+#ifdef __GLIBC__
+    const std::string name = fmt::format("SIG{}", sigabbrev_np(signal));
+#else
+    const std::string name = fmt::format("signal {}", signal);  // no signal names outside glibc
+#endif
+    engine::log::Warning(fmt::format("stopped by {}; quitting as the player would", name));
     if (code_ == 0) code_ = kExitSignalBase + signal;
   }
   // The one quit path, for a finished --frames run, a closed window and a stop signal alike.

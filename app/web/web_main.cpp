@@ -55,7 +55,7 @@ int main() {
   TheSession() = std::make_unique<app::Session>(settings, app::PickRunMode(settings), started);
   if (!TheSession()->Start()) {
     const int code = TheSession()->Finish();
-    EM_ASM({ if (Module.onAbort) Module.onAbort('exit code ' + $0); }, code);
+    EM_ASM({ if (Module.onAbort) Module.onAbort("exit code " + $0); }, code);
     return code;
   }
   EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
