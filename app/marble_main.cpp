@@ -326,8 +326,8 @@ int main(int argc, char** argv) {
   engine::InstallStopSignals();
   const auto started = std::chrono::steady_clock::now();
   Options options;
-  CLI::App cli{"Marble Machine: a table-top marble machine arcade game"};
-  cli.set_version_flag("--version", std::string("marble ") + MARBLE_VERSION);
+  CLI::App cli{"Marble Machine: a table-top marble machine arcade game", "marble-machine"};
+  cli.set_version_flag("--version", std::string("marble-machine ") + MARBLE_VERSION);
   constexpr std::uint64_t kMaxFrames = 1'000'000'000;
   constexpr std::uint64_t kMaxBets = 1'000'000'000;
   auto* headless = cli.add_flag("--headless", options.headless, "Run without a window or audio device");

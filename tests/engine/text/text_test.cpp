@@ -51,3 +51,30 @@ TEST(Utf16Length, CountsCodeUnits) {
 }
 
 }  // namespace
+
+// The sequence rules at their edges: the last code point before and the first
+// after the surrogates, the last one of all, and the forms just past them.
+TEST(Utf8Test, FirstIllFormedSequenceIsFoundAtItsEdges) {
+  const struct {
+    std::string text;
+    std::optional<std::size_t> bad;
+  } cases[] = {
+      {"", std::nullopt},
+      {"plain ascii", std::nullopt},
+      {"\xED\x9F\xBF", std::nullopt},          // U+D7FF
+      {"\xEE\x80\x80", std::nullopt},          // U+E000
+      {"\xF4\x8F\xBF\xBF", std::nullopt},      // U+10FFFF
+      {"\xE4\xB8\xAD\xE6\x96\x87", std::nullopt},
+      {"ab\xED\xA0\x80", 2},                   // U+D800 encoded
+      {"\xED\xBF\xBF", 0},                     // U+DFFF encoded
+      {"x\xF4\x90\x80\x80", 1},                // past U+10FFFF
+      {"\xE0\x80\xAF", 0},                     // overlong
+      {"\xC1\xBF", 0},                         // overlong two-byte
+      {"ok\xE4\xB8", 2},                       // cut at the end
+      {"\x80", 0},                             // a stray continuation
+      {"\xF8\x88\x80\x80\x80", 0},             // a five-byte form
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::text::FirstIllFormedUtf8(c.text), c.bad) << testing::PrintToString(c.text);
+  }
+}
