@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/stderr_message.h"
 
 #include <charconv>
 #include <cstdint>
@@ -136,7 +137,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options)
     // --help and --version end here with 0; every other parser error is a
     // usage error, exit 1, whatever number CLI11 gives it.
     if (e.get_exit_code() == 0) return cli.exit(e);
-    std::fprintf(stderr, "marble: %s (marble --help lists the flags)\n", e.what());
+    SayOnStderr(fmt::format("{} (marble --help lists the flags)", e.what()));
     return kExitUsage;
   }
   return std::nullopt;
