@@ -76,12 +76,8 @@ void GameMain::OnFocus(bool focused) {
 }
 
 void GameMain::OnQuit() {
-  // The points of an open round become tickets, one per point: no stage
-  // bonus, not counted as tickets earned. Points bet on a ball in play are not.
-  if (saveData && UI_Main::Inst && UI_Main::Inst->curPoint >= 1) {
-    AddToCounter(saveData->Ticket, UI_Main::Inst->curPoint);
-    UI_Main::Inst->curPoint = 0;
-  }
+  // The points of an open round become tickets, one per point (see Round::SettleAtQuit).
+  if (saveData && UI_Main::Inst) UI_Main::Inst->SettleAtQuit();
   if (saveData) Save();
 }
 

@@ -30,6 +30,8 @@ void LightTrigger::OnTriggerEnter(engine::physics::Collider& other) {
   UI_Main* main = UI_Main::Inst;
   if (name == "Ball" && On) {
     if (main) main->HitOn();
+  } else if (main) {
+    main->CountMiss();
   } else if (GameMain::saveData) {
     AddToCounter(GameMain::saveData->Record_P0, 1);
   }
