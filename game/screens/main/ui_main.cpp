@@ -1,4 +1,4 @@
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 
 #include <cmath>
 
@@ -61,6 +61,7 @@ std::string UI_Main::RatePreview(std::int32_t points) const { return Text(str::k
 void UI_Main::OnStart() {
   if (MyJoyStick* stick = _joyStick.get()) stick->onRelease = [this](float len) { OnClawRelease(len); };
   Inst = this;
+  MachineHost::Current = this;
   UpdateAllPoints();
   CheckMoneyVideo();
   if (ADManager::Inst) {
@@ -101,6 +102,7 @@ void UI_Main::RefreshTexts() {
 
 void UI_Main::OnDestroy() {
   if (Inst == this) Inst = nullptr;
+  if (MachineHost::Current == this) MachineHost::Current = nullptr;
 }
 
 void UI_Main::OnUpdate() {
@@ -134,6 +136,10 @@ RoundTerms UI_Main::Terms() const {
 PlayerSaveData* UI_Main::Record() { return GameMain::saveData.get(); }
 
 void UI_Main::Persist() { GameMain::Save(); }
+
+void UI_Main::ShowGotItem(const std::string& caption, const std::string& icon, int value) {
+  if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, icon, value);
+}
 
 void UI_Main::GameStart() {
   if (ADManager::Inst) ADManager::Inst->RequestBanner();

@@ -13,13 +13,14 @@
 #include "engine/scene/node.h"
 #include "engine/scene/object.h"
 #include "game/core/machine/light_manager.h"
+#include "game/core/machine/machine_host.h"
 #include "game/core/machine/my_joy_stick.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/round/round.h"
 
 namespace game {
 
-class UI_Main final : public engine::Component, public Round {
+class UI_Main final : public engine::Component, public Round, public MachineHost {
   MARBLE_COMPONENT(UI_Main)
 
  public:
@@ -56,16 +57,17 @@ class UI_Main final : public engine::Component, public Round {
   engine::Ref<StageEffects> stageEffects;
 
   void GameStart();
-  void InsertPoint(engine::Node* bt);
+  void InsertPoint(engine::Node* bt) override;
   void ClickStop();
   void OnClawRelease(float len);
-  void HitOn();
+  void HitOn() override;
   // An armed target that was not lit took the ball (or something else entered one).
-  void CountMiss();
-  void FinishRound();
+  void CountMiss() override;
+  void FinishRound() override;
   void GameClose();
   void ConfirmClose();
-  void UpdateAllPoints();
+  void UpdateAllPoints() override;
+  void ShowGotItem(const std::string& caption, const std::string& icon, int value) override;
   void UpdatePercent();
   // Sets every text of the screen again, in the language now chosen.
   void RefreshTexts();
@@ -80,6 +82,9 @@ class UI_Main final : public engine::Component, public Round {
   void CheckMoneyVideo();
   void DisableSelf(engine::Node* bt);
   void QuickGame();
+
+  Round& round() override { return *this; }
+  StageEffects* stage() override { return stageEffects.get(); }
 
   void OnStart() override;
   void OnUpdate() override;
