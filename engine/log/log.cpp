@@ -168,6 +168,12 @@ bool OpenFile(const std::filesystem::path& file) {
     s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
     s.file->set_level(spdlog::level::trace);
     s.file->flush_on(spdlog::level::warn);
+    // A flush that fails (a full disk) would otherwise print spdlog's own
+    // banner on stderr at every warning; once, in our words, is enough.
+    s.file->set_error_handler([warned = false](const std::string& what) mutable {
+      if (!warned) std::fprintf(stderr, "marble: the log file cannot be written: %s\n", what.c_str());
+      warned = true;
+    });
     s.file_path = file;
     if (rotate_error)
       Warning(fmt::format("the previous log {} could not be kept as {}: {}", file.string(), previous.string(),

@@ -35,5 +35,27 @@ check "stderr stays small" test "$(wc -c <"$WORK/big.err")" -lt 65536
 check "the log stays small" test "$(wc -c <"$WORK/big/marble.log")" -lt 262144
 check "the huge key is summed up by its length" grep -q "bytes)" "$WORK/big.err"
 
+# A full disk at start: the message says so, and which disk. Making a small
+# full file system takes root (CI runs as root); elsewhere this part is left out.
+mkdir -p "$WORK/full"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=256k tmpfs "$WORK/full" 2>/dev/null; then
+  trap 'umount "$WORK/full" 2>/dev/null; rm -rf "$WORK"' EXIT
+  for keep in 4 16; do
+    rm -rf "$WORK/full/d" "$WORK/full/fill"
+    mkdir "$WORK/full/d"
+    avail=$(df --output=avail -k "$WORK/full" | tail -1)
+    dd if=/dev/zero of="$WORK/full/fill" bs=1k count=$((avail - keep)) 2>/dev/null
+    "$MARBLE" --headless --frames 2 --data-dir "$WORK/full/d" >"$WORK/full.out" 2>"$WORK/full.err"
+    check "a full disk ($keep KB left) stops the start" test $? -ne 0
+    check "a full disk ($keep KB left) is called full, with its folder" \
+      grep -q "the disk holding $WORK/full/d is full" "$WORK/full.err"
+    check "no bare I/O error ($keep KB left)" bash -c "! grep -q 'disk I/O error' '$WORK/full.err'"
+    check "no logging library banner ($keep KB left)" bash -c "! grep -q 'LOG ERROR' '$WORK/full.err'"
+  done
+  umount "$WORK/full"
+else
+  echo "e2e messages: not root, so the full-disk start is not tried"
+fi
+
 echo "e2e messages: $pass passed, $fail failed"
 [ "$fail" -eq 0 ]
