@@ -28,6 +28,11 @@ std::unique_ptr<app::Session>& TheSession() {
 void OneFrame() {
   app::Session& session = *TheSession();
   const bool going_on = session.Frame();
+  static bool first = true;
+  if (first) {
+    first = false;
+    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+  }
   engine::platform::web::SyncSavedFiles();
   if (going_on) return;
   emscripten_cancel_main_loop();

@@ -1,6 +1,7 @@
 // Dates in the browser: the page's Intl.DateTimeFormat stands in for ICU,
 // with the same short date and medium time ("12/24/26, 10:04:48 AM",
-// "2026/12/24 上午10:04:48") in the browser's time zone.
+// "2026/12/24 上午10:04:48") in the browser's time zone. Digits are always the Latin ones: the packed
+// font has no others.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -13,7 +14,7 @@
 EM_JS(char*, marble_intl_date_time, (double ms, const char* locale), {
   try {
     const tag = UTF8ToString(locale).replace(/_/g, '-');
-    const text = new Intl.DateTimeFormat(tag, {dateStyle: 'short', timeStyle: 'medium'}).format(new Date(ms));
+    const text = new Intl.DateTimeFormat(tag, {dateStyle: 'short', timeStyle: 'medium', numberingSystem: 'latn'}).format(new Date(ms));
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
     stringToUTF8(text, out, size);

@@ -1,6 +1,7 @@
 // Grouped numbers in the browser: the page's Intl.NumberFormat stands in for
 // ICU (whose data would be most of the download). Locale names are ICU's
-// ("zh_TW"); Intl takes the same with a hyphen.
+// ("zh_TW"); Intl takes the same with a hyphen. Digits are always the Latin
+// ones: the packed font has no others.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -14,7 +15,7 @@
 EM_JS(char*, marble_intl_group, (const char* digits, const char* locale), {
   try {
     const tag = UTF8ToString(locale).replace(/_/g, '-');
-    const text = new Intl.NumberFormat(tag, {useGrouping: true, maximumFractionDigits: 0})
+    const text = new Intl.NumberFormat(tag, {useGrouping: true, maximumFractionDigits: 0, numberingSystem: 'latn'})
                      .format(BigInt(UTF8ToString(digits)));
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
