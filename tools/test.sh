@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything from scratch and runs every
-# test: the normal build with warnings as errors (build/test), a Release
+# test: the normal build with warnings as errors (build/test), the browser
+# version (build/web) with its tests in headless Chromium, a Release
 # build with warnings as errors (build/test-release, built only), then the
 # same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build/sanitize). CI runs exactly this (.ci/run). A further build is one
@@ -30,6 +31,16 @@ build_and_test() {
 
 step "normal build and tests"
 build_and_test build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARBLE_WERROR=ON
+
+# The browser version: its libraries (cached outside the tree after the first
+# run), the build with emscripten, and its tests in headless Chromium, which
+# compare the page with the program just built.
+step "browser build and tests"
+rm -rf build/web
+bash tools/web-build.sh --host-build build/test > /dev/null
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+cmake -S . -B build/test -DMARBLE_WEB_BUILD="$PWD/build/web" > /dev/null
+ctest --test-dir build/test --output-on-failure -R '^web_' --timeout 900
 
 # The Release build (-O3) warning-free too: the optimiser sees what -O2 does not.
 step "release build"
