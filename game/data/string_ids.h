@@ -225,9 +225,32 @@ inline constexpr std::uint32_t kTutorialDone = 12010;
 // Tutorial's last step: the desktop keys (12300-12399 are the keys' and screens' texts).
 inline constexpr std::uint32_t kTutorialKeys = 12300;
 
+// Texts the game once wrote as literals in one language (12400-12499).
+// Free-coin window: hint when the free coin arrives.
+inline constexpr std::uint32_t kFreeCoinGift = 12400;
+// Free-coin window: confirm watching a video for coins.
+inline constexpr std::uint32_t kFreeCoinVideoQuestion = 12401;
+// Free-coin window: hint when no video could be shown.
+inline constexpr std::uint32_t kFreeCoinNoVideo = 12402;
+// Free-coin window: hint after the video paid.
+inline constexpr std::uint32_t kFreeCoinVideoReward = 12403;
+// Back key on the main screen: confirm quitting.
+inline constexpr std::uint32_t kConfirmExitGame = 12404;
+// Main screen high score, followed by the grouped score.
+inline constexpr std::uint32_t kHighScoreCaption = 12405;
+// Main screen video offer: hint when no video is ready.
+inline constexpr std::uint32_t kAdFailed = 12406;
+// After the payout preview's figure: what the figure counts.
+inline constexpr std::uint32_t kPointsUnit = 12407;
+
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
     kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys,
+};
+
+inline constexpr std::uint32_t kOnceLiteralTexts[] = {
+    kFreeCoinGift, kFreeCoinVideoQuestion, kFreeCoinNoVideo, kFreeCoinVideoReward,
+    kConfirmExitGame, kHighScoreCaption, kAdFailed, kPointsUnit,
 };
 
 }  // namespace game::str

@@ -2,6 +2,9 @@
 // the main screen's 50-coin video offer.
 #include <gtest/gtest.h>
 
+#include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
+
 #include "engine/input/input.h"
 #include "game/core/game_main.h"
 #include "tests/game/coin/coin_fixture.h"
@@ -211,7 +214,7 @@ TEST_F(StandIn, UnavailableIsNeverReady) {
   coin().Show();
   coin().ClickVideo();
   Yes();
-  EXPECT_EQ(Hint(), game::CheckCoin::kNoVideoHint);
+  EXPECT_EQ(Hint(), game::DataTableManager::GetTableString(game::str::kFreeCoinNoVideo));
   EXPECT_FALSE(PanelShown());
 }
 
