@@ -230,4 +230,18 @@ TEST_F(StandIn, TheBannerShowsOnTheShelfOnceLoaded) {
   EXPECT_EQ(banner->banners_created(), 1);
 }
 
+// A language switch in Settings reaches the strip that is already showing.
+TEST_F(StandIn, TheBannerFollowsALanguageSwitch) {
+  Start(game::AdVideoMode::Finish);
+  Ticks(40);
+  const std::string before = LabelText("Game/UIRoot/AdBanner/Strip/Label");
+  const std::int32_t was = game::GameMain::saveData->LanguageSet;
+  game::GameMain::saveData->LanguageSet = 1 - was;
+  const std::string expected = game::DataTableManager::GetTableString(game::str::kAdBannerText);
+  ASSERT_NE(expected, before) << "the fixture needs two different texts";
+  Ticks(1);
+  EXPECT_EQ(LabelText("Game/UIRoot/AdBanner/Strip/Label"), expected);
+  EXPECT_EQ(LabelText("Game/UIRoot/AdBanner/Strip/Tag/Label"), game::DataTableManager::GetTableString(game::str::kAdTag));
+}
+
 }  // namespace
