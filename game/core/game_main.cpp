@@ -18,6 +18,7 @@
 #include "game/core/ui_main.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/global_const.h"
+#include "game/data/table_check.h"
 #include "game/data/table_registry.h"
 #include "game/screens/coin/check_coin.h"
 #include "game/screens/coin/ui_offline.h"
@@ -45,6 +46,14 @@ void GameMain::LoadTableFromResources() {
       // Lookups still answer (defaults, empty texts), but the program checks
       // the slot after start-up and stops: the game cannot run without it.
       engine::log::Error(fmt::format("the built-in table \"{}\" is missing from the assets", path));
+      DataTableManager::Instance().SetFileState(kind, ReadDataState::ReadError);
+      continue;
+    }
+    // The same check as a downloaded table: a built-in table that would not
+    // bind exactly is a fault of the build, said in one line, not a game
+    // with an empty collection or a free doll.
+    if (const auto problem = TableTextProblem(kind, *text)) {
+      engine::log::Error(fmt::format("the built-in table \"{}\" is refused: {}", path, *problem));
       DataTableManager::Instance().SetFileState(kind, ReadDataState::ReadError);
       continue;
     }
