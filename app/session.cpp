@@ -29,6 +29,7 @@
 #include "engine/render/font_lookup.h"
 #include "engine/render/sprite_set.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/local_clock.h"
 #include "engine/time/time.h"
@@ -48,6 +49,7 @@ struct Session::Parts {
   // A recorded or replayed run reads a clock that follows its ticks.
   std::optional<engine::input::TickClock> clock;
   engine::net::TransferPacing pacing;
+  std::unique_ptr<engine::storage::FolderLock> lock;  // this run's hold on its data folder
 };
 
 Session::Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started)
@@ -157,6 +159,25 @@ bool Session::OpenStorage() {
     std::fprintf(stderr, "marble: cannot use the data folder %s: %s\n", dir.string().c_str(), error.c_str());
     code_ = kExitBadDataFolder;
     return false;
+  }
+  // Before anything is written: a second copy on the folder leaves the record, the log and the downloads as
+  // they are.
+  std::string holder;
+  switch (engine::storage::FolderLock::Take(engine::storage::DataFolder(), &parts_->lock, &holder, &error)) {
+    case engine::storage::FolderLock::Result::Taken:
+      break;
+    case engine::storage::FolderLock::Result::HeldElsewhere:
+      std::fprintf(stderr,
+                   "marble: the game is already running on the data folder %s%s; quit that copy first, or give "
+                   "this one another --data-dir\n",
+                   engine::storage::DataFolder().string().c_str(),
+                   holder.empty() ? "" : fmt::format(" (process {})", holder).c_str());
+      code_ = kExitAlreadyRunning;
+      return false;
+    case engine::storage::FolderLock::Result::Failed:
+      std::fprintf(stderr, "marble: cannot use the data folder %s: %s\n", dir.string().c_str(), error.c_str());
+      code_ = kExitBadDataFolder;
+      return false;
   }
   engine::log::OpenFile(engine::storage::DataFolder() / "marble.log");
   auto prefs = engine::storage::Preferences::Open(engine::storage::DataFolder() / "preferences.db", &error);
