@@ -38,6 +38,11 @@
 #include "game/services/debug_overlays.h"
 
 namespace app {
+namespace {
+
+constexpr const char* kLogFileName = "marble.log";
+
+}  // namespace
 
 // What a run holds besides the pieces the run modes reach.
 struct Session::Parts {
@@ -96,14 +101,14 @@ bool Session::Start() {
     // The run's settings as they were: its config file in this store's folder, its flags.
     if (p.replay->config) {
       std::string error;
-      if (!engine::storage::WriteFile(game::kConfigFileName, *p.replay->config, &error))
+      if (!engine::storage::WriteFile(game::kConfigFileName, *p.replay->config, &error, engine::storage::Place::Config))
         engine::log::Warning(fmt::format("replay: the config file could not be put back: {}", error));
     }
     for (const auto& setting : p.replay->settings) options.settings.push_back(setting);
   }
   if (!options.record.empty()) {
     p.recording.start = SnapshotStore();
-    p.recording.config = engine::storage::ReadFile(game::kConfigFileName);
+    p.recording.config = engine::storage::ReadFile(game::kConfigFileName, engine::storage::Place::Config);
     p.recording.settings = options.settings;
   }
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
@@ -179,7 +184,29 @@ bool Session::OpenStorage() {
       code_ = kExitBadDataFolder;
       return false;
   }
-  engine::log::OpenFile(engine::storage::DataFolder() / "marble.log");
+  // Without --data-dir the settings and the log have folders of their own; files a version before left in
+  // the data folder move there once.
+  std::vector<std::string> moves;
+  if (settings_.data_dir.empty()) {
+    using engine::storage::Place;
+    for (const Place place : {Place::Config, Place::State}) {
+      const std::filesystem::path folder = engine::storage::DefaultFolder(place);
+      if (!engine::storage::InitFolder(place, folder, &error)) {
+        std::fprintf(stderr, "marble: cannot use the %s folder %s: %s\n", place == Place::Config ? "config" : "state",
+                     folder.string().c_str(), error.c_str());
+        code_ = kExitBadDataFolder;
+        return false;
+      }
+    }
+    const auto& data = engine::storage::DataFolder();
+    for (const auto& [name, place] : {std::pair{std::string(game::kConfigFileName), Place::Config},
+                                      std::pair{std::string(kLogFileName) + ".1", Place::State},
+                                      std::pair{std::string(kLogFileName), Place::State}})
+      if (std::string note = engine::storage::MoveIntoPlace(data, engine::storage::Folder(place), name); !note.empty())
+        moves.push_back(std::move(note));
+  }
+  engine::log::OpenFile(engine::storage::Folder(engine::storage::Place::State) / kLogFileName);
+  for (const std::string& note : moves) engine::log::Info(note);
   auto prefs = engine::storage::Preferences::Open(engine::storage::DataFolder() / "preferences.db", &error);
   if (!prefs) {
     engine::log::Error(fmt::format("cannot open the preference store: {}", error));

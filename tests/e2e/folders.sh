@@ -61,5 +61,50 @@ check "the other game played" test -s "$J/job-2/preferences.db"
 "$MARBLE" --headless --autoplay 4 --jobs 2 --data-dir "$J" >"$WORK/out" 2>&1
 check "with the folder free both games play" test $? -eq 0
 
+# Without --data-dir: the record and downloads in $XDG_DATA_HOME/marble-machine, the settings in
+# $XDG_CONFIG_HOME/marble-machine, the log in $XDG_STATE_HOME/marble-machine (each under $HOME
+# when its variable is unset). A version before kept all in the data folder: its files move once.
+H="$WORK/home"
+OLD="$H/.local/share/marble-machine"
+mkdir -p "$OLD"
+printf 'ad-video = skip\n' >"$OLD/marble.conf"
+printf 'the old run\n' >"$OLD/marble.log"
+at_home() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$H" "$MARBLE" "$@"; }
+at_home --headless --frames 5 >"$WORK/out" 2>&1
+check "a run without --data-dir exits 0" test $? -eq 0
+check "the config file moved to ~/.config/marble-machine" diff <(printf 'ad-video = skip\n') "$H/.config/marble-machine/marble.conf"
+check "and is read there" grep -q "ad video: skip" "$H/.local/state/marble-machine/marble.log"
+check "the log is in ~/.local/state/marble-machine" grep -q "marble stopped" "$H/.local/state/marble-machine/marble.log"
+check "the old log moved with it (kept as the run before)" grep -q "the old run" "$H/.local/state/marble-machine/marble.log.1"
+check "the log says what moved" grep -q "marble.conf moved from $OLD to $H/.config/marble-machine" "$H/.local/state/marble-machine/marble.log"
+check "nothing is left in the old places" bash -c "test ! -e '$OLD/marble.conf' && test ! -e '$OLD/marble.log'"
+check "the record stays in the data folder" test -s "$OLD/preferences.db"
+at_home --headless --frames 5 >/dev/null 2>&1
+check "the next run moves nothing" bash -c "! grep -q moved '$H/.local/state/marble-machine/marble.log'"
+check "and keeps the settings" grep -q "ad video: skip" "$H/.local/state/marble-machine/marble.log"
+# An old file where a new one already is: the new one is used, the old one is not lost.
+printf 'ad-video = fail\n' >"$OLD/marble.conf"
+at_home --headless --frames 5 >/dev/null 2>&1
+check "with both, the new place's settings are used" grep -q "ad video: skip" "$H/.local/state/marble-machine/marble.log"
+check "and the old file is left where it was" grep -q "ad-video = fail" "$OLD/marble.conf"
+check "the log says so" grep -q "the old one left where it is" "$H/.local/state/marble-machine/marble.log"
+# The XDG variables, when set, say where.
+X="$WORK/xdg"
+mkdir -p "$X/config/marble-machine" && printf 'ad-video = unavailable\n' >"$X/config/marble-machine/marble.conf"
+XDG_DATA_HOME="$X/data" XDG_CONFIG_HOME="$X/config" XDG_STATE_HOME="$X/state" HOME="$H" "$MARBLE" --headless --frames 5 \
+  >/dev/null 2>&1
+check "XDG_STATE_HOME holds the log" grep -q "ad video: unavailable" "$X/state/marble-machine/marble.log"
+check "XDG_DATA_HOME holds the record" test -s "$X/data/marble-machine/preferences.db"
+# A run recorded with the settings in their own folder carries them; its replay plays them back.
+at_home --headless --frames 120 --seed 3 --record "$WORK/home.replay" >/dev/null 2>&1
+check "the replay carries the config file" grep -q 'config "ad-video = skip' "$WORK/home.replay"
+at_home --headless --replay "$WORK/home.replay" --data-dir "$WORK/replayed" >"$WORK/out" 2>&1
+check "and plays back to the recorded store (exit $?)" grep -q "ended with the recorded store" "$WORK/out"
+check "with the recorded settings" grep -q "ad video: skip" "$WORK/replayed/marble.log"
+# --data-dir keeps everything in the one folder.
+at_home --headless --frames 5 --data-dir "$WORK/one-folder" >/dev/null 2>&1
+check "--data-dir keeps the log in it" test -s "$WORK/one-folder/marble.log"
+check "--data-dir leaves the XDG places alone" bash -c "! grep -q one-folder '$H/.local/state/marble-machine/marble.log'"
+
 echo "e2e folders: $pass passed, $fail failed"
 [ $fail -eq 0 ]
