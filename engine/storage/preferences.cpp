@@ -28,7 +28,25 @@ bool MeansUnusableFile(int code) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// SQLite reports a full disk as SQLITE_FULL on some paths and as a plain
+// "disk I/O error" on others (a write or a sync that failed with ENOSPC):
+// a player needs to hear that the disk is full, and which one.
+std::optional<std::string> FullDisk(sqlite3* db, int code, const std::filesystem::path& file) {
+  const int primary = code & 0xff;
+  const int system = db ? sqlite3_system_errno(db) : 0;
+  if (primary != SQLITE_FULL && !(primary == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT)))
+    return std::nullopt;
+  std::error_code ec;
+  const auto space = std::filesystem::space(file.parent_path().empty() ? "." : file.parent_path(), ec);
+  return ec ? fmt::format("the disk holding {} is full", file.parent_path().string())
+            : fmt::format("the disk holding {} is full ({} bytes free)", file.parent_path().string(), space.available);
+}
+
 std::string Describe(sqlite3* db, int code) {
+  if (db) {
+    if (const char* name = sqlite3_db_filename(db, "main"); name && *name)
+      if (auto full = FullDisk(db, code, name)) return *full;
+  }
   const std::string_view general = sqlite3_errstr(code);
   const std::string_view specific = db ? sqlite3_errmsg(db) : general;
   if (specific == general) return std::string(general);
