@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/stderr_message.h"
 
 #include <charconv>
 #include <cstdint>
@@ -32,33 +33,32 @@ CLI::Validator Accepts(std::string accepts, std::function<bool(const std::string
 }
 
 // A whole number in decimal digits only ("1e3", "-1", "+2", " 5" are not),
-// from lo to hi; `what` names it for the message.
+// from lo to hi.
+std::optional<std::uint64_t> PlainNumber(std::string_view text, std::uint64_t lo, std::uint64_t hi) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || ec != std::errc{} || ptr != end || value < lo || value > hi)
+    return std::nullopt;
+  return value;
+}
+
+// A whole number by the rule above; `what` names it for the message.
 CLI::Validator WholeNumber(std::string_view what, std::uint64_t lo, std::uint64_t hi) {
-  return Accepts(fmt::format("{} from {} to {}", what, lo, hi), [lo, hi](const std::string& text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return !text.empty() && text[0] != '+' && ec == std::errc{} && ptr == end && value >= lo && value <= hi;
-  });
+  return Accepts(fmt::format("{} from {} to {}", what, lo, hi),
+                 [lo, hi](const std::string& text) { return PlainNumber(text, lo, hi).has_value(); });
 }
 
 }  // namespace
 
 std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+  // Both sides by the rule every number follows: " 10x10" and "+10x+10" are not sizes.
   const auto x = text.find_first_of("xX");
-  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
-  WindowSize size;
-  try {
-    std::size_t used = 0;
-    size.width = std::stoi(text.substr(0, x), &used);
-    if (used != x) return std::nullopt;
-    size.height = std::stoi(text.substr(x + 1), &used);
-    if (used != text.size() - x - 1) return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (size.width < 1 || size.height < 1 || size.width > 16384 || size.height > 16384) return std::nullopt;
-  return size;
+  if (x == std::string::npos) return std::nullopt;
+  const auto width = PlainNumber(std::string_view(text).substr(0, x), 1, 16384);
+  const auto height = PlainNumber(std::string_view(text).substr(x + 1), 1, 16384);
+  if (!width || !height) return std::nullopt;
+  return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options) {
@@ -73,7 +73,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options)
       ->check(WholeNumber("a whole number", 0, UINT64_MAX));
   cli.add_option("--data-dir", options.data_dir,
                  "Folder for the saves, the log and downloaded tables (default: "
-                 "$XDG_DATA_HOME/marble-machine)");
+                 "$XDG_DATA_HOME/marble-machine)")
+      // An empty name would quietly fall back on the default folder, the player's own.
+      ->check(Accepts("a folder name", [](const std::string& text) { return !text.empty(); }));
   cli.add_option("--window-size", options.window_size,
                  "Window size in pixels, WxH (default: fit the screen); with --screenshot the picture's size "
                  "(default 720x1280)")
@@ -135,7 +137,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options)
     // --help and --version end here with 0; every other parser error is a
     // usage error, exit 1, whatever number CLI11 gives it.
     if (e.get_exit_code() == 0) return cli.exit(e);
-    std::fprintf(stderr, "marble: %s (marble --help lists the flags)\n", e.what());
+    SayOnStderr(fmt::format("{} (marble --help lists the flags)", e.what()));
     return kExitUsage;
   }
   return std::nullopt;

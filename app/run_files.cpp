@@ -1,4 +1,5 @@
 #include "app/run_files.h"
+#include "app/stderr_message.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,19 +18,19 @@ std::optional<std::string> ReadScript(const std::string& file) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     // A folder opens as a stream that reads as empty: an empty script that does nothing.
-    std::fprintf(stderr, "marble: the script %s is a folder, not a file\n", file.c_str());
+    SayOnStderr(fmt::format("the script {} is a folder, not a file", file));
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "marble: cannot read the script %s\n", file.c_str());
+    SayOnStderr(fmt::format("cannot read the script {}", file));
     return std::nullopt;
   }
   std::stringstream text;
   text << in.rdbuf();
   const engine::input::Script parsed = engine::input::ParseScript(text.str());
   if (!parsed.ok()) {
-    for (const auto& e : parsed.errors) std::fprintf(stderr, "marble: %s: %s\n", file.c_str(), e.Text().c_str());
+    for (const auto& e : parsed.errors) SayOnStderr(fmt::format("{}: {}", file, e.Text()));
     return std::nullopt;
   }
   return text.str();
@@ -44,16 +45,22 @@ engine::input::StoreSnapshot SnapshotStore() {
 }
 
 std::optional<engine::input::Replay> ReadReplay(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    // A folder opens as a stream that reads as empty.
+    SayOnStderr(fmt::format("the replay {} is a folder, not a file", file));
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "marble: cannot read the replay %s\n", file.c_str());
+    SayOnStderr(fmt::format("cannot read the replay {}", file));
     return std::nullopt;
   }
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
   auto replay = engine::input::Replay::Parse(text.str(), &error);
-  if (!replay) std::fprintf(stderr, "marble: %s: %s\n", file.c_str(), error.c_str());
+  if (!replay) SayOnStderr(fmt::format("{}: {}", file, error));
   return replay;
 }
 
@@ -62,10 +69,9 @@ std::optional<std::string> ReplayDataFolder(const RunSettings& options) {
   if (!options.data_dir.empty()) {
     std::error_code ec;
     if (fs::exists(fs::path(options.data_dir) / "preferences.db", ec)) {
-      std::fprintf(stderr,
-                   "marble: --replay starts from the record it carries and would overwrite the one in %s: give an "
-                   "empty --data-dir, or none for a temporary one\n",
-                   options.data_dir.c_str());
+      SayOnStderr(fmt::format("--replay starts from the record it carries and would overwrite the one in {}: give an "
+                              "empty --data-dir, or none for a temporary one",
+                              options.data_dir));
       return std::nullopt;
     }
     return options.data_dir;

@@ -1,4 +1,5 @@
 #include "app/run_modes.h"
+#include "app/stderr_message.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -109,7 +110,7 @@ class Autoplay final : public RunMode {
     run_.reset();
     int code = 0;
     if (report.no_main_screen) {
-      std::fprintf(stderr, "marble: autoplay: there is no main screen to play on\n");
+      SayOnStderr("autoplay: there is no main screen to play on");
       code = kExitMissingAsset;
     } else if (settings.job) {
       if (!game::SendAutoplayReport(*settings.job, report)) code = 1;
@@ -190,7 +191,7 @@ std::optional<int> ForkJobs(RunSettings& settings) {
   const std::optional<game::AutoplayJob> job =
       game::ForkAutoplayJobs(settings.jobs, settings.seed.value_or(1), settings.autoplay, jobs);
   if (!job) {
-    if (!jobs.error.empty()) std::fprintf(stderr, "marble: %s\n", jobs.error.c_str());
+    if (!jobs.error.empty()) SayOnStderr(fmt::format("{}", jobs.error));
     std::printf("%s\n", jobs.Summary().c_str());
     return jobs.exit_code;
   }

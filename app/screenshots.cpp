@@ -1,4 +1,5 @@
 #include "app/screenshots.h"
+#include "app/stderr_message.h"
 
 #include <cstdio>
 
@@ -31,7 +32,7 @@ bool Screenshots::Take(const std::string& file) {
   if ((!sdl_ && !headless_window_) ||
       !renderer_.Take(engine_.scene(), &overlay_, size_.width, size_.height, file, &error)) {
     engine::log::Error(fmt::format("screenshot not written: {}", error));
-    std::fprintf(stderr, "marble: screenshot not written: %s\n", error.c_str());
+    SayOnStderr(fmt::format("screenshot not written: {}", error));
     ++failures_;
     return false;
   }
@@ -45,7 +46,7 @@ bool Screenshots::Take(const std::string& file) {
 int Screenshots::failures() {
   for (const auto& f : renderer_.Finish()) {
     engine::log::Error(fmt::format("screenshot not written: {}", f.error));
-    std::fprintf(stderr, "marble: screenshot not written: %s\n", f.error.c_str());
+    SayOnStderr(fmt::format("screenshot not written: {}", f.error));
     ++failures_;
   }
   return failures_;

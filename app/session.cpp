@@ -1,4 +1,5 @@
 #include "app/session.h"
+#include "app/stderr_message.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,9 @@ struct Session::Parts {
   std::optional<engine::input::TickClock> clock;
   engine::net::TransferPacing pacing;
   std::unique_ptr<engine::storage::FolderLock> lock;  // this run's hold on its data folder
+  // The fresh folder a replay without --data-dir plays in: removed at the
+  // end of a run that went well, kept (and named) when there is something to look at.
+  std::optional<std::filesystem::path> scratch_data;
 };
 
 Session::Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started)
@@ -70,7 +74,10 @@ bool Session::Start() {
     if (!p.replay) return code_ = kExitBadScript, false;
     const auto folder = ReplayDataFolder(options);
     if (!folder) return code_ = kExitBadDataFolder, false;
-    if (options.data_dir.empty()) std::printf("replay: playing on a fresh store in %s\n", folder->c_str());
+    if (options.data_dir.empty()) {
+      std::printf("replay: playing on a fresh store in %s\n", folder->c_str());
+      p.scratch_data = *folder;
+    }
     options.data_dir = *folder;
     options.seed = p.replay->seed;
     options.debug = p.replay->overlay;
@@ -130,7 +137,7 @@ bool Session::Start() {
   const std::vector<std::string> unloaded_tables =
       scene_loaded ? game::UnloadedBuiltInTables() : std::vector<std::string>{};
   for (const auto& table : unloaded_tables)
-    std::fprintf(stderr, "marble: the built-in table %s is missing or unreadable (see the log)\n", table.c_str());
+    SayOnStderr(fmt::format("the built-in table {} is missing or unreadable (see the log)", table));
 
   shots_ = std::make_unique<Screenshots>(*engine_, *overlay_, options, started_);
   if (p.script_text) {
@@ -145,8 +152,8 @@ bool Session::Start() {
 
   if (!scene_loaded) {
     // Nothing to show and nothing to play: a window would stay blank and self-play would wait for ever.
-    std::fprintf(stderr, "marble: the main scene (scenes/main) could not be loaded; %s says why\n",
-                 engine::log::FilePath().string().c_str());
+    SayOnStderr(fmt::format("the main scene (scenes/main) could not be loaded; {} says why",
+                            engine::log::FilePath().string()));
     return code_ = kExitMissingAsset, false;
   }
   if (!unloaded_tables.empty()) return code_ = kExitMissingAsset, false;
@@ -161,7 +168,7 @@ bool Session::OpenStorage() {
                                                                : std::filesystem::path(settings_.data_dir);
   std::string error;
   if (!engine::storage::InitDataFolder(dir, &error)) {
-    std::fprintf(stderr, "marble: cannot use the data folder %s: %s\n", dir.string().c_str(), error.c_str());
+    SayOnStderr(fmt::format("cannot use the data folder {}: {}", dir.string(), error));
     code_ = kExitBadDataFolder;
     return false;
   }
@@ -172,15 +179,14 @@ bool Session::OpenStorage() {
     case engine::storage::FolderLock::Result::Taken:
       break;
     case engine::storage::FolderLock::Result::HeldElsewhere:
-      std::fprintf(stderr,
-                   "marble: the game is already running on the data folder %s%s; quit that copy first, or give "
-                   "this one another --data-dir\n",
-                   engine::storage::DataFolder().string().c_str(),
-                   holder.empty() ? "" : fmt::format(" (process {})", holder).c_str());
+      SayOnStderr(fmt::format("the game is already running on the data folder {}{}; quit that copy first, or give "
+                              "this one another --data-dir",
+                              engine::storage::DataFolder().string(),
+                              holder.empty() ? std::string() : fmt::format(" (process {})", holder)));
       code_ = kExitAlreadyRunning;
       return false;
     case engine::storage::FolderLock::Result::Failed:
-      std::fprintf(stderr, "marble: cannot use the data folder %s: %s\n", dir.string().c_str(), error.c_str());
+      SayOnStderr(fmt::format("cannot use the data folder {}: {}", dir.string(), error));
       code_ = kExitBadDataFolder;
       return false;
   }
@@ -192,8 +198,8 @@ bool Session::OpenStorage() {
     for (const Place place : {Place::Config, Place::State}) {
       const std::filesystem::path folder = engine::storage::DefaultFolder(place);
       if (!engine::storage::InitFolder(place, folder, &error)) {
-        std::fprintf(stderr, "marble: cannot use the %s folder %s: %s\n", place == Place::Config ? "config" : "state",
-                     folder.string().c_str(), error.c_str());
+        SayOnStderr(fmt::format("cannot use the {} folder {}: {}", place == Place::Config ? "config" : "state",
+                                folder.string(), error));
         code_ = kExitBadDataFolder;
         return false;
       }
@@ -210,8 +216,7 @@ bool Session::OpenStorage() {
   auto prefs = engine::storage::Preferences::Open(engine::storage::DataFolder() / "preferences.db", &error);
   if (!prefs) {
     engine::log::Error(fmt::format("cannot open the preference store: {}", error));
-    std::fprintf(stderr, "marble: cannot open the preference store in %s: %s\n", dir.string().c_str(),
-                 error.c_str());
+    SayOnStderr(fmt::format("cannot open the preference store in {}: {}", dir.string(), error));
     code_ = kExitBadStore;
     return false;
   }
@@ -231,7 +236,7 @@ bool Session::OpenWindowAndAudio() {
   if (parts_->sdl) window_ = engine::platform::Window::Open(window_options, &error);
   if (!window_) {
     engine::log::Error(error);
-    std::fprintf(stderr, "marble: %s; --headless runs without a display\n", error.c_str());
+    SayOnStderr(fmt::format("{}; --headless runs without a display", error));
     engine::log::Flush();
     code_ = kExitNoWindow;
     return false;
@@ -290,6 +295,7 @@ int Session::Finish() {
   if (!engine_) {
     // Nothing had started but the store (or less): nothing to quit.
     CloseDevices();
+    RemoveScratchData();
     return code_;
   }
   if (began_) code_ = mode_->End(*this);
@@ -319,15 +325,30 @@ int Session::Finish() {
   if (auto* prefs = engine::storage::SharedPreferences(); prefs && (!prefs->Flush() || prefs->pending_changes() > 0)) {
     // The store would drop these at close: say so, and let the exit code tell a script.
     engine::log::Error(fmt::format("the last save could not be made durable: {}", prefs->last_error()));
-    std::fprintf(stderr,
-                 "marble: the last save could not be written to disk (%s); this run's progress since the last "
-                 "successful save is lost. Free some space in %s.\n",
-                 prefs->last_error().c_str(), engine::storage::DataFolder().string().c_str());
+    SayOnStderr(fmt::format("the last save could not be written to disk ({}); this run's progress since the last "
+                            "successful save is lost. Free some space in {}.",
+                            prefs->last_error(), engine::storage::DataFolder().string()));
     code_ = kExitSaveNotDurable;
   }
   engine::log::Info("marble stopped");
   engine::log::Flush();
+  RemoveScratchData();
   return code_;
+}
+
+void Session::RemoveScratchData() {
+  auto& scratch = parts_->scratch_data;
+  if (!scratch) return;
+  if (code_ != 0) {
+    std::printf("replay: its store and log are kept in %s\n", scratch->c_str());
+    return;
+  }
+  engine::storage::SetSharedPreferences(nullptr);
+  engine::log::CloseFile();
+  std::error_code ec;
+  std::filesystem::remove_all(*scratch, ec);
+  if (ec) SayOnStderr(fmt::format("the replay's folder {} could not be removed: {}", scratch->string(), ec.message()));
+  scratch.reset();
 }
 
 void Session::WriteRecording() {
@@ -340,7 +361,7 @@ void Session::WriteRecording() {
                                   recording.events.size(), recording.end_tick));
   } else {
     engine::log::Error(fmt::format("replay not written: {}", error));
-    std::fprintf(stderr, "marble: replay not written: %s\n", error.c_str());
+    SayOnStderr(fmt::format("replay not written: {}", error));
     code_ = kExitScreenshotFailed;
   }
 }
@@ -359,8 +380,7 @@ void Session::CheckReplay() {
     std::string keys;
     for (const auto& k : differ) keys += (keys.empty() ? "" : ", ") + k;
     engine::log::Error(fmt::format("replay: the run ended with another store than the recorded one ({})", keys));
-    std::fprintf(stderr, "marble: replay: the run ended with another store than the recorded one (%s)\n",
-                 keys.c_str());
+    SayOnStderr(fmt::format("replay: the run ended with another store than the recorded one ({})", keys));
     if (code_ == 0) code_ = kExitReplayDiffers;
   }
 }

@@ -85,6 +85,7 @@ class Session {
  private:
   struct Parts;
   bool OpenStorage();
+  void RemoveScratchData();
   bool OpenWindowAndAudio();
   void BuildEngine();
   void WriteRecording();

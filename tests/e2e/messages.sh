@@ -35,6 +35,15 @@ check "stderr stays small" test "$(wc -c <"$WORK/big.err")" -lt 65536
 check "the log stays small" test "$(wc -c <"$WORK/big/marble.log")" -lt 262144
 check "the huge key is summed up by its length" grep -q "bytes)" "$WORK/big.err"
 
+# A NUL or an escape in a script line is shown, not obeyed, and cuts nothing.
+printf 'wait 1\nbogus\0tail\n' >"$WORK/nul.txt"
+"$MARBLE" --headless --script "$WORK/nul.txt" --data-dir "$WORK/nul" >"$WORK/nul.out" 2>"$WORK/nul.err"
+check "a script with a NUL is refused (exit 6)" test $? -eq 6
+check "the whole line is named, NUL and all" grep -qF 'unknown command "bogus\x00tail"' "$WORK/nul.err"
+printf 'wait 1\ntap \033[2JStart\n' >"$WORK/esc.txt"
+"$MARBLE" --headless --script "$WORK/esc.txt" --data-dir "$WORK/escs" >"$WORK/escs.out" 2>"$WORK/escs.err"
+check "an escape in a script's node path reaches stderr escaped" no_raw_controls "$WORK/escs.err"
+
 # A full disk at start: the message says so, and which disk. Making a small
 # full file system takes root (CI runs as root); elsewhere this part is left out.
 mkdir -p "$WORK/full"
