@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/text/number_format.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/light_manager.h"
 #include "game/core/machine/my_joy_stick.h"
@@ -134,6 +135,7 @@ void UI_Main::GameStart() {
   AddToCounter(s.Money, -cost);
   IsGameStart = true;
   FloatHint("[FFFF00]" + ReplaceA(Text(str::kRoundOpened), std::to_string(cost)));
+  feedback::RoundOpened();
   curPoint = kPointsPerRound;
   passPoint = 0;
   UpdateAllPoints();
@@ -182,6 +184,7 @@ void UI_Main::InsertPoint(engine::Node* bt) {
     TransformUtil::SetTweenScaleEnabled(_StopBt.get(), true);
   }
   if (SoundManager::Inst) SoundManager::Inst->PlaySound("close");
+  feedback::BetPlaced();
 }
 
 void UI_Main::ClickStop() {
@@ -204,6 +207,7 @@ void UI_Main::ClickStop() {
   }
   SetText(_rateStr, RatePreview(passPoint * rate));
   if (SoundManager::Inst) SoundManager::Inst->PlaySound("joystick");
+  feedback::RouletteStopped(rate, lightManager && lightManager->IsBigPrice());
 }
 
 void UI_Main::OnClawRelease(float len) {
@@ -217,11 +221,12 @@ void UI_Main::OnClawRelease(float len) {
 }
 
 void UI_Main::HitOn() {
-  if (SoundManager::Inst) SoundManager::Inst->PlaySound("new");
   const std::int32_t rate = lightManager ? lightManager->GetRate() : 0;
   const bool big = lightManager && lightManager->IsBigPrice();
   const std::string caption = fmt::format("{} x {} = ", rate, passPoint);
   const std::int32_t win = passPoint * rate;
+  // The hit's jingle (a fanfare for a big prize), the burst and the coins.
+  feedback::Hit(rate, win, big);
   if (UI_Common::Inst) {
     if (big) UI_Common::Inst->ShowBigPriceHint(caption, win);
     else UI_Common::Inst->ShowPriceHint(caption, win);
@@ -288,6 +293,7 @@ void UI_Main::ConfirmClose() {
   PlayerSaveData& s = Save();
   AddToCounter(s.Ticket, tickets);
   AddToCounter(s.Record_Ticket, tickets);
+  feedback::CashedOut(tickets);
   curPoint = 0;
   UpdateAllPoints();
   GameMain::Save();
@@ -381,6 +387,7 @@ void UI_Main::AfterReward() {
   if (Inst) Inst->UpdateAllPoints();
   GameMain::Save();
   FloatHint(ReplaceA(Text(str::kCoinVideoReward), kVideoCoinsText));
+  feedback::AdRewardPaid();
   CheckMoneyVideo();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/random/random.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/record_counters.h"
@@ -32,6 +33,7 @@ void LightTrigger::OnTriggerEnter(engine::physics::Collider& other) {
     if (main) main->HitOn();
   } else if (GameMain::saveData) {
     AddToCounter(GameMain::saveData->Record_P0, 1);
+    if (name == "Ball" && main) feedback::Miss(main->passPoint);
   }
   if (main) main->FinishRound();
   IsTriggerable = false;
@@ -51,6 +53,7 @@ void LightManager::OnUpdate() {
   if (Timer > TimeDelay) {
     Timer = 0;  // the excess is dropped, not carried over
     RanType(engine::random::Shared().Range(0, 6));
+    feedback::RouletteStep();
   }
 }
 
