@@ -658,7 +658,8 @@ def add_feedback(scene):
     ui_root["components"].append({"type": "ViewOffset"})
     main["children"].append(node("Mute", [sprite("icon_mute", 52, 52, 35)], position=(-320, 507), active=False))
     main["children"].append(node("Fx", [
-        {"type": "EffectLayer", "shakeTarget": "UIRoot", "ball": f"{M}/Playfield/Ball", "coinTarget": f"{M}/Info/Balance"},
+        {"type": "EffectLayer", "shakeTarget": "UIRoot", "ball": f"{M}/Playfield/Ball", "coinTarget": f"{M}/Info/Balance",
+         "betDisplay": f"{M}/Info/Bet"},
         {"type": "MachineLights", "lights": f"{M}/Playfield/LightGrid", "startButton": f"{M}/Start/Start",
          "betButton": f"{M}/GamePanel/InsertPoint", "stopLabel": f"{M}/GamePanel/Stop/Label"},
     ]))

@@ -31,6 +31,7 @@ class EffectLayer final : public engine::Component, public engine::render::Drawa
   engine::Ref<engine::ui::ViewOffset> shakeTarget;  // what shakes (on the main screen)
   engine::Ref<engine::Node> ball;         // the ball whose spin and trail are drawn
   engine::Ref<engine::Node> coinTarget;   // where flying coins land (the balance)
+  engine::Ref<engine::Node> betDisplay;   // the bet, which drops on a miss
   int depth = 45;                         // above the machine and its buttons, below windows
   int ballDepth = 12;                     // the ball's own depth: the trail goes under it
   int showerDepth = 186;                  // a big win's coins and cue: over the prize window
@@ -112,6 +113,6 @@ class EffectLayer final : public engine::Component, public engine::render::Drawa
   std::vector<engine::Vec2> trail_;
 };
 
-MARBLE_SCENE_COMPONENT(EffectLayer, (shakeTarget, ball, coinTarget, depth, ballDepth, showerDepth), ())
+MARBLE_SCENE_COMPONENT(EffectLayer, (shakeTarget, ball, coinTarget, betDisplay, depth, ballDepth, showerDepth), ())
 
 }  // namespace game

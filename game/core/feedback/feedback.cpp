@@ -7,7 +7,6 @@
 #include "game/core/feedback/effect_layer.h"
 #include "game/core/feedback/machine_lights.h"
 #include "game/core/sound_manager.h"
-#include "game/core/ui_main.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
 
@@ -29,28 +28,61 @@ EffectLayer* Fx() { return EffectLayer::Inst; }
 
 // Where the ball is now, on the screen.
 Vec2 BallAt() {
-  const UI_Main* main = UI_Main::Inst;
-  if (main && main->_ball) return EffectLayer::DesignOf(*main->_ball);
-  return {};
+  const EffectLayer* fx = Fx();
+  return fx && fx->ball ? EffectLayer::DesignOf(*fx->ball) : Vec2{};
 }
-
-}  // namespace
 
 void RoundOpened() { Play("insert"); }
 
 void BetPlaced() {
-  const UI_Main* main = UI_Main::Inst;
-  if (EffectLayer* fx = Fx(); fx && main && main->_passPoint)
-    fx->Sparks(EffectLayer::DesignOf(*main->_passPoint) + Vec2{-40, 0}, 4, kGold, 120);
+  if (EffectLayer* fx = Fx(); fx && fx->betDisplay)
+    fx->Sparks(EffectLayer::DesignOf(*fx->betDisplay) + Vec2{-40, 0}, 4, kGold, 120);
 }
 
-void RouletteStep() { Play("tick"); }
-
-void RouletteStopped(std::int32_t /*multiplier*/, bool /*big*/) {
+void RouletteStopped() {
   if (MachineLights::Inst) MachineLights::Inst->RouletteStopped();
 }
 
-void PlungerPressed() {}
+void Hit(std::int32_t points, bool big) {
+  Play(big ? "bigwin" : "new");
+  EffectLayer* fx = Fx();
+  if (!fx) return;
+  const Vec2 at = BallAt();
+  fx->Burst(at, kGold, big ? 1.6F : 1.0F);
+  fx->FlyCoins(at, std::clamp(points, 3, 12));
+  if (!big) return;
+  fx->Shake(14, 0.7F);
+  fx->CoinShower(40);
+}
+
+void Miss() {
+  Play("miss");
+  EffectLayer* fx = Fx();
+  if (!fx) return;
+  fx->Shake(5, 0.3F);
+  fx->Drop(fx->betDisplay.get(), 26, 0.6F);
+  const Vec2 at = BallAt();
+  fx->Sparks(at, 6, {0.6F, 0.6F, 0.7F, 1}, 90);
+  // Over the lamp, kept clear of the screen's edges.
+  fx->Cue(DataTableManager::GetTableString(str::kMissCue), {std::clamp(at.x, -230.0F, 230.0F), at.y + 90}, kMissRed, 52);
+}
+
+}  // namespace
+
+void OnRoundEvent(const RoundEvent& e) {
+  switch (e.kind) {
+    case RoundEventKind::Opened: RoundOpened(); break;
+    case RoundEventKind::BetInserted: BetPlaced(); break;
+    case RoundEventKind::RouletteStopped: RouletteStopped(); break;
+    case RoundEventKind::Hit: Hit(e.payout, e.big); break;
+    case RoundEventKind::Miss: Miss(); break;
+    case RoundEventKind::CashedOut: Play("tickets"); break;
+    case RoundEventKind::VideoCoins: AdRewardPaid(); break;
+    default: break;
+  }
+}
+
+void RouletteStep() { Play("tick"); }
 
 void PlungerPulled(float /*share*/) { Play("pull"); }
 
@@ -63,33 +95,6 @@ void PinTouched(const engine::Node& pin) {
   fx->Flash(at, 40, kWarm, 0.2F);
   fx->Sparks(at, 3, kWarm, 150);
 }
-
-void Hit(std::int32_t /*multiplier*/, std::int32_t points, bool big) {
-  Play(big ? "bigwin" : "new");
-  EffectLayer* fx = Fx();
-  if (!fx) return;
-  const Vec2 at = BallAt();
-  fx->Burst(at, kGold, big ? 1.6F : 1.0F);
-  fx->FlyCoins(at, std::clamp(points, 3, 12));
-  if (!big) return;
-  fx->Shake(14, 0.7F);
-  fx->CoinShower(40);
-}
-
-void Miss(std::int32_t /*bet*/) {
-  Play("miss");
-  EffectLayer* fx = Fx();
-  if (!fx) return;
-  const UI_Main* main = UI_Main::Inst;
-  fx->Shake(5, 0.3F);
-  if (main && main->_passPoint) fx->Drop(main->_passPoint.get(), 26, 0.6F);
-  const Vec2 at = BallAt();
-  fx->Sparks(at, 6, {0.6F, 0.6F, 0.7F, 1}, 90);
-  // Over the lamp, kept clear of the screen's edges.
-  fx->Cue(DataTableManager::GetTableString(str::kMissCue), {std::clamp(at.x, -230.0F, 230.0F), at.y + 90}, kMissRed, 52);
-}
-
-void CashedOut(std::int32_t /*tickets*/) { Play("tickets"); }
 
 void DollBought() { Play("doll"); }
 

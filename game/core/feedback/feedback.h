@@ -6,22 +6,24 @@
 #include <cstdint>
 
 #include "engine/scene/node.h"
+#include "game/core/round/round_events.h"
 
 namespace game::feedback {
 
-void RoundOpened();
-void BetPlaced();
+// The round's steps (a listener of the round): the coins paid, a bet, the
+// roulette's stop, a hit (a big prize's celebration), a miss, the cash-out,
+// the video's coins.
+void OnRoundEvent(const RoundEvent& event);
+
+// The machine's own moments.
 // The roulette's lamps moved on to a new pattern.
 void RouletteStep();
-void RouletteStopped(std::int32_t multiplier, bool big);
-// The plunger's knob went down, and how far it is pulled now (0..1).
-void PlungerPressed();
+// The plunger drawn down to another quarter of its pull (0..1), and let go.
 void PlungerPulled(float share);
 void Launched();
 void PinTouched(const engine::Node& pin);
-void Hit(std::int32_t multiplier, std::int32_t points, bool big);
-void Miss(std::int32_t bet);
-void CashedOut(std::int32_t tickets);
+
+// The screens' moments.
 void DollBought();
 void StageUnlocked();
 void FreeCoinArrived();

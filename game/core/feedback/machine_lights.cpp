@@ -9,7 +9,8 @@
 #include "game/app/game_settings.h"
 #include "game/core/feedback/effect_layer.h"
 #include "game/core/sound_manager.h"
-#include "game/core/ui_main.h"
+#include "game/core/machine/machine_host.h"
+#include "game/core/round/round.h"
 
 namespace game {
 namespace {
@@ -56,9 +57,10 @@ void MachineLights::OnDestroy() {
 void MachineLights::OnDisable() { SetStartScale(1); }
 
 MachineLights::Mood MachineLights::CurrentMood() const {
-  const UI_Main* main = UI_Main::Inst;
-  if (!main || !main->IsGameStart) return Mood::Idle;
-  return main->passPoint > 0 || main->StopAlready ? Mood::Betting : Mood::Ready;
+  MachineHost* host = MachineHost::Current;
+  if (!host || !host->round().IsGameStart) return Mood::Idle;
+  const Round& round = host->round();
+  return round.passPoint > 0 || round.StopAlready ? Mood::Betting : Mood::Ready;
 }
 
 std::vector<Vec2> MachineLights::LampPositions() const {
