@@ -36,6 +36,8 @@ add_link_options(-pthread -fexceptions)
 # engine/platform/web/compat fills both in (fast_float and fmt behind the latter).
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/engine/platform/web/compat")
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+# EM_ASM's arguments are $0, $1, ...
+add_compile_options(-Wno-dollar-in-identifier-extension)
 
 set(_marble_web_lib "${MARBLE_WEB_PREFIX}/lib")
 set(_marble_web_include "${MARBLE_WEB_PREFIX}/include")

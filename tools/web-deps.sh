@@ -36,14 +36,14 @@ for h in "${HEADERS[@]}"; do
 done
 
 declare -A SRC
-key_text="emcc $(emcc --version | head -n 1)"$'\n'"script $(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)"
+key_text="emcc $(emcc --version 2>/dev/null | sed -n 1p)"$'\n'"script $(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)"
 for p in "${PACKAGES[@]}"; do
   SRC[$p]=$(bash "$here/debian-source.sh" "$p")
   key_text+=$'\n'"$p $(basename "${SRC[$p]}")"
 done
 for h in "${HEADERS[@]}"; do
-  key_text+=$'\n'"$h $(dpkg-query -S "$h" 2>/dev/null | head -n 1 | cut -d: -f1) \
-$(dpkg-query -W -f='${Version}' "$(dpkg-query -S "$h" 2>/dev/null | head -n 1 | cut -d: -f1)" 2>/dev/null || true)"
+  owner=$(dpkg-query -S "$h" 2>/dev/null | sed -n '1s/:.*//p' || true)
+  key_text+=$'\n'"$h $owner $(dpkg-query -W -f='${Version}' "$owner" 2>/dev/null || true)"
 done
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/marble-machine/web
@@ -68,7 +68,8 @@ printf '%s\n' "$key_text" > "$work/key.txt"
 echo "Building the browser libraries into $prefix (logs in $work while it runs)" >&2
 start=$(date +%s)
 
-export CFLAGS="-O2 -pthread" CXXFLAGS="-O2 -pthread" LDFLAGS="-pthread"
+# The C++ libraries with exceptions on, as the game is (emscripten ignores them unless asked).
+export CFLAGS="-O2 -pthread" CXXFLAGS="-O2 -pthread -fexceptions" LDFLAGS="-pthread"
 CMAKE_COMMON=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
   -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCMAKE_INSTALL_LIBDIR=lib
