@@ -76,6 +76,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
   }
   transfer->easy_ = easy;
   transfer->last_bytes_at_ = std::chrono::steady_clock::now();
+  transfer->started_at_ = transfer->last_bytes_at_;
   transfer->client_ = this;
   running_.push_back(transfer);
   return transfer;
@@ -131,6 +132,7 @@ void HttpClient::Poll() {
     if (now - transfer->last_bytes_at_ >= stall) stalled.push_back(transfer);
   for (const auto& transfer : stalled)
     Remove(*transfer, fmt::format("stalled: no data for {} s from {}", stall.count(), transfer->url_));
+  EndSlowTransfers(now);
   for (const auto& transfer : running_) {
     curl_off_t length = -1;
     curl_easy_getinfo(static_cast<CURL*>(transfer->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);

@@ -26,8 +26,13 @@ struct FetchCallbacks {
   static void Progress(emscripten_fetch_t* fetch) {
     HttpTransfer* transfer = Of(fetch);
     if (transfer == nullptr) return;
-    transfer->received_ = static_cast<std::int64_t>(fetch->dataOffset + fetch->numBytes);
-    transfer->last_bytes_at_ = std::chrono::steady_clock::now();
+    const auto received = static_cast<std::int64_t>(fetch->dataOffset + fetch->numBytes);
+    if (received > transfer->received_) {
+      transfer->last_bytes_at_ = std::chrono::steady_clock::now();
+      // The rate is measured from the body's first byte, as on the desktop.
+      if (transfer->received_ == 0) transfer->window_start_ = transfer->last_bytes_at_;
+      transfer->received_ = received;
+    }
     if (fetch->totalBytes > 0)
       transfer->progress_ = std::min(
           0.999F, static_cast<float>(static_cast<double>(transfer->received_) / static_cast<double>(fetch->totalBytes)));
@@ -95,6 +100,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
   attr.onprogress = FetchCallbacks::Progress;
   attr.userData = transfer.get();
   transfer->last_bytes_at_ = std::chrono::steady_clock::now();
+  transfer->started_at_ = transfer->last_bytes_at_;
   transfer->client_ = this;
   running_.push_back(transfer);
   emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer->url_.c_str());
@@ -134,6 +140,7 @@ void HttpClient::Poll() {
     else
       Remove(*transfer, fmt::format("stalled: no data for {} s from {}", stall.count(), transfer->url_));
   }
+  EndSlowTransfers(now);
 }
 
 }  // namespace engine::net

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <utility>
 
 #include "engine/net/http_client.h"
 #include "engine/net/http_common.h"
@@ -70,14 +72,42 @@ void HttpTransfer::Dispose() {
 }
 
 bool HttpTransfer::Append(std::string_view data) {
-  received_ += static_cast<std::int64_t>(data.size());
   last_bytes_at_ = std::chrono::steady_clock::now();
+  // The rate is measured from the body's first byte: until then the connect
+  // and stall timeouts watch the transfer.
+  if (received_ == 0) window_start_ = last_bytes_at_;
+  received_ += static_cast<std::int64_t>(data.size());
   if (cap_ > 0 && received_ > cap_) {
     over_cap_ = true;
     return false;  // libcurl ends the transfer with a write error
   }
   body_.append(data);
   return true;
+}
+
+// A trickle never stalls: the deadline and the rate over each window end it.
+void HttpClient::EndSlowTransfers(std::chrono::steady_clock::time_point now) {
+  const auto stall = std::chrono::seconds(std::max(1L, settings_.stall_timeout_seconds));
+  const auto deadline = std::chrono::seconds(std::max(1L, settings_.deadline_seconds));
+  std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::string>> slow;
+  for (const auto& transfer : running_) {
+    if (now - transfer->started_at_ >= deadline) {
+      slow.emplace_back(transfer, fmt::format("over the deadline: not finished in {} s from {}", deadline.count(),
+                                              transfer->url_));
+    } else if (transfer->received_ > 0 && now - transfer->window_start_ >= stall) {
+      const std::int64_t got = transfer->received_ - transfer->window_bytes_;
+      const std::int64_t need = settings_.min_bytes_per_second * stall.count();
+      if (got < need) {
+        slow.emplace_back(transfer, fmt::format("too slow: {} bytes in {} s from {} (at least {} bytes a second are "
+                                                "needed)",
+                                                got, stall.count(), transfer->url_, settings_.min_bytes_per_second));
+      } else {
+        transfer->window_start_ = now;
+        transfer->window_bytes_ = transfer->received_;
+      }
+    }
+  }
+  for (auto& [transfer, why] : slow) Remove(*transfer, std::move(why));
 }
 
 bool AnyTransferInFlight() {
