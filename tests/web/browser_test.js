@@ -217,6 +217,20 @@ const MEAN_DIFF = `
     }
   return sum / n;`;
 
+// The centre of the green pixels (Insert Coin's face) in a rectangle, per picture.
+const GREEN_CENTRE = `
+  const { x0, y0, x1, y1 } = arg;
+  return images.map((img) => {
+    let sx = 0, sy = 0, n = 0;
+    for (let y = y0; y < y1; ++y)
+      for (let x = x0; x < x1; ++x) {
+        const i = (y * img.width + x) * 4;
+        const r = img.data[i], g = img.data[i + 1], b = img.data[i + 2];
+        if (g > r + 60 && g > b + 20) { sx += x; sy += y; n++; }
+      }
+    return [sx / n, sy / n];
+  });`;
+
 async function screenshot(game) {
   return game.page.screenshot({ type: 'png' });
 }
@@ -366,7 +380,6 @@ test("the main screen is laid out as the desktop's picture of it", async ({ brow
     // rounding. A button moved by a few pixels or a missing one gives tens.
     const regions = {
       counters: { x0: 20, y0: 40, x1: 460, y1: 100 },
-      insertCoin: { x0: 280, y0: 890, x1: 560, y1: 990 },
       menuButtons: { x0: 30, y0: 1045, x1: 690, y1: 1145 },
       plunger: { x0: 0, y0: 840, x1: 120, y1: 1020 },
     };
@@ -375,6 +388,12 @@ test("the main screen is laid out as the desktop's picture of it", async ({ brow
       if (process.env.MARBLE_WEB_VERBOSE) console.log(`      ${name}: ${diff.toFixed(2)} grey levels`);
       assert.ok(diff < LAYOUT_TOLERANCE, `${name} differs from the desktop's picture by ${diff.toFixed(1)} grey levels`);
     }
+    // Insert Coin breathes (it grows and shrinks about its centre), so the
+    // pictures catch it at different sizes: its centre is what must agree.
+    const centres = await pictures.run([desk, web], GREEN_CENTRE, { x0: 240, y0: 860, x1: 600, y1: 1020 });
+    const apart = Math.hypot(centres[0][0] - centres[1][0], centres[0][1] - centres[1][1]);
+    if (process.env.MARBLE_WEB_VERBOSE) console.log(`      insertCoin centres ${JSON.stringify(centres)}`);
+    assert.ok(apart <= 2, `Insert Coin's centre is ${apart.toFixed(1)} pixels from the desktop's`);
     assert.deepEqual(game.problems, []);
   } finally {
     await game.context.close();
@@ -426,9 +445,9 @@ sys.exit(1 if missing else 0)
 });
 
 // Grey levels (0..255) a still part of the main screen may differ by between
-// the desktop's offscreen picture and the page's: measured 0.1 to 6.4 between
-// the two builds (the Insert Coin button breathes, sparkles pass, SwiftShader
-// filters a little differently). The same pictures with the page moved by
+// the desktop's offscreen picture and the page's: measured 0.1 to 3 between
+// the two builds (lamps blink, sparkles pass, SwiftShader filters a little
+// differently). The same pictures with the page moved by
 // 10 pixels measure 20 to 45 in every part, by 4 pixels 10 to 27.
 const LAYOUT_TOLERANCE = 12;
 
