@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/text/date_time.h"
+#include "engine/time/local_clock.h"
 #include "engine/text/number_format.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
@@ -62,7 +63,8 @@ void DollItem::ConfirmBuy() {
   AddToCounter(save.Ticket, -static_cast<std::int64_t>(dollData.Price));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   DollSave bought(dollData.ID);
-  bought.buy_date = engine::text::FormatLocalDateTime(std::chrono::system_clock::now());
+  // The game's own clock (a recorded run's follows its ticks), local time as it reads.
+  bought.buy_date = engine::text::FormatDateTimeTicks(engine::LocalClock::NowTicks());
   game->AddDoll(std::move(bought));
   UI_Dolls* panel = UI_Dolls::Inst();
   if (panel) panel->ShowDollHint(dollData);
