@@ -48,7 +48,7 @@ done
 check "first run keeps the list" cmp -s <(cat "$WORK/srv/lanterns/update_info.xml"; echo) "$WORK/d/update_info.xml"
 
 # A text changed on the server: only that table comes again.
-sed -i 's/"Total Points Won"/"Points Won, updated"/' "$WORK/assets/json/string.json"
+sed -i 's/"Sum of Balances After Hits"/"Balances Summed, updated"/' "$WORK/assets/json/string.json"
 python3 "$ROOT/tools/resourcegen/make_server.py" "$WORK/srv" --url "$URL" --assets "$WORK/assets" >"$WORK/gen2" 2>&1
 check "the tool raises the changed table's version" grep -q "string: version 2" "$WORK/gen2"
 check "the tool keeps the others" grep -q "doll: version 1" "$WORK/gen2"
@@ -57,14 +57,14 @@ check "second run exits 0" test $? -eq 0
 # (the log file is the last run's)
 check "second run downloads the string table" grep -q "下載完成 : string " "$WORK/d/marble.log"
 check "second run leaves the doll table" test "$(grep -c '下載完成 : doll ' "$WORK/d/marble.log")" -eq 0
-check "the new text is stored" grep -q "Points Won, updated" "$WORK/d/string.json"
+check "the new text is stored" grep -q "Balances Summed, updated" "$WORK/d/string.json"
 
 # The server gone: the run goes on with what it has.
 kill "${SERVERS[0]}"; wait "${SERVERS[0]}" 2>/dev/null
 "$MARBLE" --headless --frames 60 --resource-server "$URL" --data-dir "$WORK/d" >"$WORK/out3" 2>&1
 check "a run without its server exits 0" test $? -eq 0
 check "the failure is logged" grep -q "the file-host list could not be fetched" "$WORK/d/marble.log"
-check "the stored table stays" grep -q "Points Won, updated" "$WORK/d/string.json"
+check "the stored table stays" grep -q "Balances Summed, updated" "$WORK/d/string.json"
 
 # Without a server nothing is fetched.
 "$MARBLE" --headless --frames 30 --data-dir "$WORK/none" >/dev/null 2>&1

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "engine/text/date_time.h"
-#include "engine/time/local_clock.h"
+#include "engine/text/locale.h"
 #include "engine/text/number_format.h"
+#include "engine/time/local_clock.h"
 #include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
@@ -55,6 +56,20 @@ void DollItem::CheckBuy() {
   });
 }
 
+namespace {
+
+// The purchase date is written in the game's language, not the device's: a
+// Chinese game on an English desktop shows a Chinese date. The device's own
+// locale is kept when it speaks the game's language (its regional forms).
+std::string DateLocaleForGameLanguage() {
+  const bool chinese = DataTableManager::CurrentLanguage() == 0;
+  const std::string device = engine::text::DisplayLocaleName();
+  if (device.rfind(chinese ? "zh" : "en", 0) == 0) return device;
+  return chinese ? "zh_TW" : "en_US";
+}
+
+}  // namespace
+
 void DollItem::ConfirmBuy() {
   GameMain* game = GameMain::Inst;
   if (!game || !GameMain::saveData) return;
@@ -64,8 +79,10 @@ void DollItem::ConfirmBuy() {
   AddToCounter(save.Ticket, -static_cast<std::int64_t>(dollData.Price));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   DollSave bought(dollData.ID);
-  // The game's own clock (a recorded run's follows its ticks), local time as it reads.
-  bought.buy_date = engine::text::FormatDateTimeTicks(engine::LocalClock::NowTicks());
+  // The game's own clock (a recorded run's follows its ticks), local time as it
+  // reads, in the locale of the game's language.
+  bought.buy_date =
+      engine::text::FormatDateTimeTicks(engine::LocalClock::NowTicks(), DateLocaleForGameLanguage());
   game->AddDoll(std::move(bought));
   UI_Dolls* panel = UI_Dolls::Inst();
   if (panel) panel->ShowDollHint(dollData);

@@ -91,7 +91,7 @@ TEST_P(LaterChecks, DownloadOnlyWhatChangedOrIsMissing) {
     EXPECT_EQ(Local("update_info.xml"), listBefore);
   }
   const bool stringDownloaded = std::find(c.downloaded.begin(), c.downloaded.end(), "string") != c.downloaded.end();
-  EXPECT_EQ(DataTableManager::GetTableString(4001), stringDownloaded ? "更新後的得分" : "累積得分");
+  EXPECT_EQ(DataTableManager::GetTableString(4001), stringDownloaded ? "更新後的得分" : "每次命中後餘額總和");
   for (auto kind : {EnumDataTables::DollData, EnumDataTables::StringData, EnumDataTables::EffectData})
     EXPECT_EQ(State(kind), ReadDataState::HaveLoad) << "every table is loaded, from the device or the server";
 }
@@ -163,7 +163,7 @@ TEST_P(TableFaults, NeverReplaceTheStoredTableAndAskAgainNextTime) {
 
   EXPECT_EQ(State(EnumDataTables::StringData), ReadDataState::ReadError);
   EXPECT_EQ(Local("string.json"), storedBefore);
-  EXPECT_EQ(DataTableManager::GetTableString(4001), "累積得分") << "the table in use stays";
+  EXPECT_EQ(DataTableManager::GetTableString(4001), "每次命中後餘額總和") << "the table in use stays";
   EXPECT_EQ(station->_loader->QueueCount(), 0) << "the failed job left the queue and freed the slot";
 
   // The server is mended: the next check fetches the table, although an older copy is on disk.
@@ -310,7 +310,7 @@ TEST_F(UpdateFlow, NamesThatCouldEscapeTheDataFolderAreRefusedAndLogged) {
   Check();
   for (const auto& name : bad)
     EXPECT_TRUE(log.Contains("the update list names \"" + name + "\", which is refused")) << name;
-  EXPECT_EQ(DataTableManager::GetTableString(4001), "累積得分") << "nothing outside was read";
+  EXPECT_EQ(DataTableManager::GetTableString(4001), "每次命中後餘額總和") << "nothing outside was read";
   EXPECT_EQ(TableRequests(), std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "outside.json"));
 }
