@@ -110,5 +110,42 @@ done
 [ -n "${MARBLE_KEEP_SHOTS:-}" ] && cp "$WORK"/strip-*.png "$MARBLE_KEEP_SHOTS"/ 2>/dev/null
 check "the two languages draw different strips" bash -c "! cmp -s '$WORK/strip-zh_TW.UTF-8.png' '$WORK/strip-en_US.UTF-8.png'"
 
+# A server that trickles the tables a byte at a time never stalls; the deadline
+# set in marble.conf ends each transfer, and the log says so with the URL.
+DRIP=$(free_port)
+python3 "$ROOT/tools/resourcegen/make_server.py" "$WORK/dripsrv" --url "http://127.0.0.1:$DRIP" --assets "$WORK/assets" >/dev/null 2>&1
+python3 - "$DRIP" "$WORK/dripsrv" >"$WORK/drip.log" 2>&1 <<'EOF' &
+import functools, http.server, sys, time
+class Drip(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if not self.path.startswith("/files/"):
+            return super().do_GET()
+        body = open(self.translate_path(self.path.split("?")[0]), "rb").read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(0.1)
+        except OSError:
+            pass
+    def log_message(self, *args):
+        pass
+http.server.ThreadingHTTPServer.daemon_threads = True
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
+                                functools.partial(Drip, directory=sys.argv[2])).serve_forever()
+EOF
+SERVERS+=($!)
+check "the trickling server answers" wait_for "http://127.0.0.1:$DRIP/lanterns/filehostlist.xml"
+mkdir -p "$WORK/drip"
+printf 'resource-server = http://127.0.0.1:%s\nhttp-deadline = 2\nhttp-min-rate = 0\n' "$DRIP" >"$WORK/drip/marble.conf"
+"$MARBLE" --headless --frames 180 --data-dir "$WORK/drip" >"$WORK/out-drip" 2>&1
+check "a trickled run exits 0" test $? -eq 0
+check "the deadline ends the trickle, with the URL" \
+  grep -q "the download of http://127.0.0.1:$DRIP/files/json/doll.json.* failed: over the deadline" "$WORK/drip/marble.log"
+check "nothing trickled is stored" test ! -e "$WORK/drip/doll.json"
+
 echo "updates: $pass passed, $fail failed"
 [ "$fail" -eq 0 ]
