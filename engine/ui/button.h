@@ -12,7 +12,7 @@
 // (a slider follows the drag, a click-sound player plays).
 #include "engine/math/math.h"
 #include "engine/scenedata/clone_remap.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 #include "engine/ui/widget.h"
 
 namespace engine::ui {

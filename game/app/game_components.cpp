@@ -1,7 +1,10 @@
 #include "game/app/game_components.h"
 
+#include "engine/audio/audio_scene_data.h"
 #include "engine/physics/physics_scene_data.h"
 #include "engine/scenedata/component_registry.h"
+#include "engine/tween/tween_scene_data.h"
+#include "engine/ui/ui_scene_data.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/ball.h"
 #include "game/core/machine/light_manager.h"
@@ -26,6 +29,10 @@ namespace game {
 
 void RegisterGameComponents() {
   auto& r = engine::scenedata::ComponentRegistry::Global();
+  // The engine's, topic by topic, then the game's own.
+  engine::ui::RegisterUiComponents(r);
+  engine::tween::RegisterTweenComponents(r);
+  engine::audio::RegisterAudioComponents(r);
   engine::physics::RegisterPhysicsComponents(r);
   // Controller and sound.
   r.Add<GameMain>();
