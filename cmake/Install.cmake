@@ -1,10 +1,10 @@
 # Installs like a desktop game (GNUInstallDirs):
-#   <bindir>/marble
+#   <bindir>/marble-machine
 #   <datadir>/marble-machine/assets             the built-in assets
 #   <datadir>/marble-machine/generated_assets   the generated art and sounds
 #   <datadir>/applications/marble-machine.desktop
 #   <datadir>/icons/hicolor/<N>x<N>/apps/marble-machine.png
-#   <mandir>/man6/marble.6
+#   <mandir>/man6/marble-machine.6
 # The program finds its data from where it lies (<bindir>/<relative path to
 # the data folder>), so the installed tree can be moved as a whole. The build
 # lays out the same folder beside its programs, as links into the source tree
@@ -29,4 +29,4 @@ install(DIRECTORY "${MARBLE_GENERATED_ASSETS_DIR}/" DESTINATION "${MARBLE_DATA_D
 install(DIRECTORY "${MARBLE_GENERATED_ASSETS_DIR}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
 install(FILES "${PROJECT_SOURCE_DIR}/app/share/marble-machine.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${PROJECT_SOURCE_DIR}/app/share/marble.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "${PROJECT_SOURCE_DIR}/app/share/marble-machine.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")

@@ -67,7 +67,7 @@ def bets_per_second(cmd):
 
 
 def run_program(build, repetitions):
-    marble = os.path.join(build, "app", "marble")
+    marble = os.path.join(build, "app", "marble-machine")
     cores = os.cpu_count() or 1
     figures = {name: [] for name in ("program:script-10-screenshots", "program:script-no-screenshot",
                                      "program:selfplay", "program:selfplay-jobs")}

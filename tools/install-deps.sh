@@ -2,6 +2,8 @@
 # Installs the Debian packages that building, playing and testing need.
 # Only what is missing is installed; with sudo when not root.
 #   --fuzz  also clang and its runtime with libFuzzer and the sanitizers (tools/fuzz.sh)
+#   --web   also what the browser build and its tests need (emscripten, chromium, ...), and
+#           Debian's source package lists (the browser libraries build from those sources)
 set -euo pipefail
 
 PACKAGES=(
@@ -10,14 +12,25 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libfmt-dev libspdlog-dev libcli11-dev nettle-dev libfontconfig-dev zlib1g-dev
   fonts-wqy-microhei
+  desktop-file-utils appstream
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
 # Debian's clang 14 (the default clang of Debian 12) with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The browser build: Debian's emscripten, the tools the library sources need to build
+# (dpkg-dev unpacks them, tcl8.6 writes SQLite's single file), fast_float for the number
+# conversions that emscripten's C++ library lacks, fonttools to pack the font, chromium
+# and node for the browser tests.
+WEB_PACKAGES=(emscripten dpkg-dev tcl8.6 libfast-float-dev fonttools chromium nodejs)
+# A node that brings its own npm needs no Debian npm (the two would conflict).
+command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
+WEB=0
 for arg in "$@"; do
   [ "$arg" = "--fuzz" ] && PACKAGES+=("${FUZZ_PACKAGES[@]}")
+  [ "$arg" = "--web" ] && { PACKAGES+=("${WEB_PACKAGES[@]}"); WEB=1; }
 done
+[ "$WEB" -eq 1 ] && bash "$(dirname "${BASH_SOURCE[0]}")/enable-deb-src.sh"
 
 missing=()
 for p in "${PACKAGES[@]}"; do

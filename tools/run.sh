@@ -6,4 +6,4 @@ bash tools/install-deps.sh
 BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARBLE_BUILD_TESTS=OFF -DMARBLE_BUILD_BENCH=OFF
 cmake --build "$BUILD" -j "$(nproc)" --target marble
-exec "$BUILD/app/marble" "$@"
+exec "$BUILD/app/marble-machine" "$@"

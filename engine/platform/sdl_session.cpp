@@ -13,6 +13,12 @@ std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
   if (mode == Mode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // Keep the desktop's screen saver working while the game runs windowed.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window class (X11) and app id (Wayland) name the desktop entry, so the
+  // desktop shows the entry's icon and name for the window whatever the
+  // program file is called. SDL_VIDEO_*_WMCLASS in the environment still wins.
+  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kDesktopId);
+  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Marble Machine");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     if (mode == Mode::Window) {
       if (error) *error = fmt::format("cannot start SDL's video: {}", SDL_GetError());

@@ -8,6 +8,10 @@
 
 namespace engine::platform {
 
+// The desktop entry's name (marble-machine.desktop), given to the window as
+// its class: the entry's StartupWMClass says the same.
+inline constexpr const char* kDesktopId = "marble-machine";
+
 class SdlSession {
  public:
   enum class Mode { Window, Offscreen };

@@ -12,9 +12,6 @@
 #include "engine/storage/data_folder.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/data_utility.h"
-#include "game/data/doll_data.h"
-#include "game/data/effect_data.h"
-#include "game/data/string_table_data.h"
 #include "game/resources/resource_settings.h"
 #include "game/services/common_function.h"
 #include "game/services/corutine_instance.h"
@@ -59,6 +56,14 @@ bool CheckRecords(const nlohmann::json& list, std::string* why) {
     ++index;
   }
   return true;
+}
+
+// The table a server name stands for, when the server may replace it; None
+// otherwise.
+EnumDataTables UpdatableTable(std::string_view name) {
+  const EnumDataTables kind = EnumClassValue::GetEnumDataTables(name);
+  const DataTableDeclaration* table = FindDataTable(kind);
+  return table != nullptr && table->source == TableSource::Updatable ? kind : EnumDataTables::None;
 }
 
 std::string LocalPathText(std::string_view name) {
@@ -149,18 +154,15 @@ bool ResourceLoader::IsTableText(EnumDataTables kind, std::string_view text, std
     if (why) *why = "the table holds no record";
     return false;
   }
-  switch (kind) {
-    case EnumDataTables::DollData:
-      return CheckRecords<DollData>(*parsed, why);
-    case EnumDataTables::StringData:
-      return CheckRecords<StringTableData>(*parsed, why);
-    case EnumDataTables::EffectData:
-      return CheckRecords<EffectData>(*parsed, why);
-    case EnumDataTables::None:
-      break;
-  }
-  if (why) *why = "no table has this name";
-  return false;
+  return VisitDataTable(
+      kind,
+      [&]<EnumDataTables Kind>(DataTableKind<Kind>) {
+        return CheckRecords<typename DataTableKind<Kind>::Record>(*parsed, why);
+      },
+      [why] {
+        if (why) *why = "no table has this name";
+        return false;
+      });
 }
 
 bool ResourceLoader::AddDownload(OnLoadFinish onFinish, std::int32_t flag, ResourceFileKind type,
@@ -276,15 +278,15 @@ void ResourceLoader::OnUpdateInfoDownloaded(engine::net::HttpTransfer* /*transfe
 
 void ResourceLoader::AddUpdateFiles(const std::vector<std::string>& dataList) {
   IsUpdateInfoReady = true;
-  for (const EnumDataTables kind : kAllDataTables) {
-    const auto fileName = EnumClassValue::GetFileName(kind);
-    if (!fileName || fileName->empty()) continue;
-    if (std::find(dataList.begin(), dataList.end(), *fileName) == dataList.end()) continue;
+  for (const DataTableDeclaration& table : kDataTables) {
+    if (table.source != TableSource::Updatable) continue;
+    const std::string fileName(table.fileName);
+    if (std::find(dataList.begin(), dataList.end(), fileName) == dataList.end()) continue;
     AddDownload([this](engine::net::HttpTransfer* t, DownloadErrorType e,
                        const DownloadInfo& i) { OnUpdateFileDownloaded(t, e, i); },
-                static_cast<std::int32_t>(kind), ResourceFileKind::JSONData, *fileName);
-    DataTableManager::Instance().SetFileState(kind, ReadDataState::Loading);
-    if (_pending) _pending->waiting.insert(*fileName);
+                static_cast<std::int32_t>(table.kind), ResourceFileKind::JSONData, fileName);
+    DataTableManager::Instance().SetFileState(table.kind, ReadDataState::Loading);
+    if (_pending) _pending->waiting.insert(fileName);
     ++_requested;
   }
 }
@@ -379,7 +381,7 @@ void ResourceLoader::WritePendingList() {
 }
 
 bool ResourceLoader::LoadStoredTable(const std::string& name) {
-  const EnumDataTables kind = EnumClassValue::GetEnumDataTables(name);
+  const EnumDataTables kind = UpdatableTable(name);
   if (kind == EnumDataTables::None) return false;
   const std::string file = name + ".json";
   const auto text = engine::storage::ReadFile(file);
@@ -397,7 +399,7 @@ void ResourceLoader::LoadStoredTables(const UpdateFileInfoList& list) {
   for (const UpdateFileInfo& entry : list.Datas) {
     std::string why;
     if (!IsAcceptableServerName(entry.FileName, &why)) continue;
-    if (EnumClassValue::GetEnumDataTables(entry.FileName) == EnumDataTables::None) continue;
+    if (UpdatableTable(entry.FileName) == EnumDataTables::None) continue;
     LoadStoredTable(entry.FileName);
   }
 }
@@ -516,7 +518,7 @@ void ResourceLoader::CompareUpdateList(engine::net::HttpTransfer& transfer) {
         DataList.push_back(name);
       } else if (engine::storage::FileExists(name + ".json")) {
         // A stored copy that no longer reads as its table is fetched again.
-        if (!LoadStoredTable(name) && EnumClassValue::GetEnumDataTables(name) != EnumDataTables::None)
+        if (!LoadStoredTable(name) && UpdatableTable(name) != EnumDataTables::None)
           DataList.push_back(name);
       } else {
         DataList.push_back(name);

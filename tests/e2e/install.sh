@@ -15,12 +15,12 @@ source "$(dirname "$0")/check.sh"
 P="$WORK/prefix"
 "$CMAKE" --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1
 check "cmake --install succeeds" test $? -eq 0
-check "the program is in bin" test -x "$P/bin/marble"
+check "the program is in bin" test -x "$P/bin/marble-machine"
 check "the scenes and tables are in share/marble-machine" \
   test -f "$P/share/marble-machine/assets/scenes/main.json" -a -f "$P/share/marble-machine/assets/json/doll.json"
 check "the generated art is in share/marble-machine" test -f "$P/share/marble-machine/generated_assets/sprites.json"
 check "the desktop entry names the program and the icon" \
-  grep -q "^Exec=marble$" "$P/share/applications/marble-machine.desktop"
+  grep -q "^Exec=marble-machine$" "$P/share/applications/marble-machine.desktop"
 check "the desktop entry's icon exists" grep -q "^Icon=marble-machine$" "$P/share/applications/marble-machine.desktop"
 for size in 16 22 24 32 48 64 128 256 512; do
   icon="$P/share/icons/hicolor/${size}x${size}/apps/marble-machine.png"
@@ -29,16 +29,17 @@ import sys
 d = open(sys.argv[1], 'rb').read(24)
 assert d[:8] == b'\x89PNG\r\n\x1a\n' and int.from_bytes(d[16:20], 'big') == int.from_bytes(d[20:24], 'big') == $size" "$icon"
 done
-check "the man page is in man6" grep -q '^\.TH MARBLE 6' "$P/share/man/man6/marble.6"
-if command -v desktop-file-validate >/dev/null 2>&1; then
-  check "the desktop entry is valid" desktop-file-validate "$P/share/applications/marble-machine.desktop"
-fi
+check "the man page is in man6" grep -q '^\.TH MARBLE-MACHINE 6' "$P/share/man/man6/marble-machine.6"
+check "the old name is not installed" test ! -e "$P/bin/marble" -a ! -e "$P/share/man/man6/marble.6"
+check "the window class is the desktop entry's name" \
+  grep -q "^StartupWMClass=marble-machine$" "$P/share/applications/marble-machine.desktop"
+check "the desktop entry is valid" desktop-file-validate "$P/share/applications/marble-machine.desktop"
 # The program's constant data (its texts) holds no path of the build or
 # source tree (debug information may name the sources; that is no lookup).
-objcopy --dump-section .rodata="$WORK/rodata" --dump-section .data="$WORK/data" "$P/bin/marble" "$WORK/copy" 2>/dev/null
+objcopy --dump-section .rodata="$WORK/rodata" --dump-section .data="$WORK/data" "$P/bin/marble-machine" "$WORK/copy" 2>/dev/null
 # A sanitized build names every source file in its reports' data, by design:
 # there the check would only find the sanitizer.
-if ! grep -aq "__asan_init" "$P/bin/marble"; then
+if ! grep -aq "__asan_init" "$P/bin/marble-machine"; then
   check "no path of the build or the source tree is compiled in" \
     bash -c 'test -s "$3" && ! grep -aq -e "$1" -e "$2" "$3" "$4"' _ "$(cd "$BUILD" && pwd -P)" "$(cd "$SOURCE" && pwd -P)" \
     "$WORK/rodata" "$WORK/data"
@@ -47,14 +48,14 @@ fi
 # Played from the prefix, with no hint in the environment, from another folder.
 run() {  # run PREFIX NAME
   (cd "$WORK" && env -u MARBLE_ASSET_DIR -u MARBLE_GENERATED_ASSET_DIR -u MARBLE_SPRITE_DIR \
-    "$1/bin/marble" --headless --frames 30 --screenshot "$WORK/$2.png" --data-dir "$WORK/data-$2" >"$WORK/$2.out" 2>&1)
+    "$1/bin/marble-machine" --headless --frames 30 --screenshot "$WORK/$2.png" --data-dir "$WORK/data-$2" >"$WORK/$2.out" 2>&1)
 }
 run "$P" installed
 check "the installed program runs headless" test $? -eq 0
 check "it found its sprites in the prefix" grep -q "sprites from $P/share/marble-machine/generated_assets" "$WORK/data-installed/marble.log"
 check "it draws the screen" test -s "$WORK/installed.png"
 check "it reports no missing asset" bash -c '! grep -qi "asset folder .* does not exist\|cannot\|missing" "$1"' _ "$WORK/installed.out"
-"$P/bin/marble" --headless --autoplay 3 --stage 2 --seed 1 --data-dir "$WORK/data-play" >"$WORK/play.out" 2>/dev/null
+"$P/bin/marble-machine" --headless --autoplay 3 --stage 2 --seed 1 --data-dir "$WORK/data-play" >"$WORK/play.out" 2>/dev/null
 check "the installed program plays" grep -q "^autoplay stage 2: .* 3 bets" "$WORK/play.out"
 
 mv "$P" "$WORK/moved"

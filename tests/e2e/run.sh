@@ -38,7 +38,7 @@ check "corrupt store kept aside" bash -c "grep -lq 'must not lose' '$WORK'/c1/pr
 # Bad flags are refused with usage, not a crash.
 "$MARBLE" --frames -3 >/dev/null 2>&1
 check "negative frames refused" test $? -ne 0
-check "version prints" bash -c "'$MARBLE' --version | grep -q '^marble '"
+check "version prints" bash -c "'$MARBLE' --version | grep -q '^marble-machine '"
 
 echo "e2e: $pass passed, $fail failed"
 [ $fail -eq 0 ]
