@@ -12,7 +12,7 @@
 #include "engine/ui/ui_units.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 
 namespace game {
 namespace {

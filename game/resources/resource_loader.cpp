@@ -12,6 +12,7 @@
 #include "engine/storage/data_folder.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/data_utility.h"
+#include "game/data/table_check.h"
 #include "game/resources/resource_settings.h"
 #include "game/services/common_function.h"
 #include "game/services/corutine_instance.h"
@@ -29,33 +30,10 @@ std::shared_ptr<engine::net::HttpTransfer> Fetch(const std::string& url) {
 // The body of a finished document transfer, or nothing (after logging why).
 std::optional<std::string> DocumentText(engine::net::HttpTransfer& transfer, std::string_view what) {
   if (!transfer.error().empty()) {
-    CommonFunction::DebugError(fmt::format("{} could not be fetched: {}", what, transfer.error()));
+    CommonFunction::DebugError(fmt::format("{} could not be fetched from {}: {}", what, transfer.url(), transfer.error()));
     return std::nullopt;
   }
   return transfer.body();
-}
-
-template <class Record>
-bool CheckRecords(const nlohmann::json& list, std::string* why) {
-  const engine::reflect::TypeDescriptor& type = engine::reflect::TypeOf<Record>();
-  std::size_t index = 0;
-  for (const auto& element : list) {
-    if (!element.is_object()) {
-      if (why) *why = fmt::format("element {} is not an object", index);
-      return false;
-    }
-    Record record{};
-    for (const auto& [key, value] : element.items()) {
-      const engine::reflect::Field* field = engine::reflect::FindField(type, key);
-      if (field == nullptr || field->IsProperty() || value.is_null()) continue;
-      if (const auto failure = engine::reflect::ConvertValue(value, *field->type, field->Address(&record))) {
-        if (why) *why = fmt::format("element {}, member {}: {}", index, key, failure->message);
-        return false;
-      }
-    }
-    ++index;
-  }
-  return true;
 }
 
 // The table a server name stands for, when the server may replace it; None
@@ -140,29 +118,9 @@ bool ResourceLoader::IsAcceptableServerName(std::string_view name, std::string* 
 }
 
 bool ResourceLoader::IsTableText(EnumDataTables kind, std::string_view text, std::string* why) {
-  std::string error;
-  const auto parsed = engine::reflect::ParseJson(text, &error);
-  if (!parsed) {
-    if (why) *why = "not valid JSON: " + error;
-    return false;
-  }
-  if (!parsed->is_array()) {
-    if (why) *why = "not a JSON array of records";
-    return false;
-  }
-  if (parsed->empty()) {
-    if (why) *why = "the table holds no record";
-    return false;
-  }
-  return VisitDataTable(
-      kind,
-      [&]<EnumDataTables Kind>(DataTableKind<Kind>) {
-        return CheckRecords<typename DataTableKind<Kind>::Record>(*parsed, why);
-      },
-      [why] {
-        if (why) *why = "no table has this name";
-        return false;
-      });
+  auto problem = TableTextProblem(kind, text);
+  if (problem && why) *why = std::move(*problem);
+  return !problem;
 }
 
 bool ResourceLoader::AddDownload(OnLoadFinish onFinish, std::int32_t flag, ResourceFileKind type,
@@ -266,6 +224,12 @@ void ResourceLoader::EndJob(const Job& process) {
                                          process->Transfer() ? process->Transfer()->size() : 0));
   } else {
     CommonFunction::DebugMsg(fmt::format("下載失敗 : {0}  ,  略過處理 ", process->Info().FileName));
+    const engine::net::HttpTransfer* transfer = process->Transfer().get();
+    const std::string url = transfer != nullptr ? transfer->url() : process->URL();
+    const std::string why = transfer == nullptr ? std::string("the transfer did not start")
+                            : transfer->error().empty() ? std::string("no error was reported")
+                                                        : transfer->error();
+    CommonFunction::DebugWarning(fmt::format("the download of {} failed: {}", url, why));
   }
   process->NotifyCallers();
   FinishProcess(process);
@@ -310,8 +274,10 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
   }
   const std::string& body = transfer->body();
   if (!IsTableText(kind, body, &why)) {
-    CommonFunction::DebugError(
-        fmt::format("the downloaded {}.json is not a table of its records ({}); it is not stored", info.FileName, why));
+    CommonFunction::DebugError(fmt::format(
+        "the downloaded {}.json ({}) is refused: {}; it is not stored, the table in use stays, and the next check "
+        "asks for it again",
+        info.FileName, transfer->url(), why));
     tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
     TableFinished(info.FileName, false);
     return;
