@@ -54,7 +54,7 @@ bool ApplySetting(GameSettings& settings, std::string_view key, std::string_view
 
 inline constexpr std::string_view kConfigFileName = "marble.conf";
 
-// Defaults, then `file` in the data folder (a missing file is no error; bad
+// Defaults, then `file` in the config folder (a missing file is no error; bad
 // lines and values are logged and skipped).
 GameSettings LoadGameSettings(std::string_view file = kConfigFileName);
 
