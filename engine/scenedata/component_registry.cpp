@@ -51,29 +51,4 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   return it == types_.end() ? nullptr : &it->second;
 }
 
-<<<<<<< HEAD
-=======
-void RegisterEngineComponents(ComponentRegistry& r) {
-  r.Add<ui::Label>();
-  r.Add<ui::Sprite>();
-  r.Add<ui::Panel>();
-  r.Add<ui::ViewOffset>();
-  r.Add<ui::Grid>();
-  r.Add<ui::Button>();
-  r.Add<ui::Slider>();
-  r.Add<ui::ScrollView>();
-  r.Add<ui::ButtonSound>();
-  r.Add<ui::KeyTap>();
-  r.Add<ui::UIRoot>();
-  r.Add<ui::UICamera>();
-  r.Add<tween::TweenScale>();
-  r.Add<tween::TweenPosition>();
-  r.Add<tween::TweenRotation>();
-  r.Add<tween::TweenAlpha>();
-  r.Add<tween::TweenColor>();
-  r.Add<audio::AudioSource>();
-  r.Add<audio::SoundPlayer>();
-}
-
->>>>>>> main
 }  // namespace engine::scenedata

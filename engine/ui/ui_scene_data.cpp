@@ -17,6 +17,7 @@ void RegisterUiComponents(scenedata::ComponentRegistry& registry) {
   registry.Add<Label>();
   registry.Add<Sprite>();
   registry.Add<Panel>();
+  registry.Add<ViewOffset>();
   registry.Add<Grid>();
   registry.Add<Button>();
   registry.Add<Slider>();

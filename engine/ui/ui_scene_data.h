@@ -4,7 +4,7 @@
 
 namespace engine::ui {
 
-// Label, Sprite, Panel, Grid, Button, Slider, ScrollView, ButtonSound,
+// Label, Sprite, Panel, ViewOffset, Grid, Button, Slider, ScrollView, ButtonSound,
 // KeyTap, UIRoot and UICamera.
 void RegisterUiComponents(scenedata::ComponentRegistry& registry);
 
