@@ -243,6 +243,7 @@ TEST_F(UpdateFlow, ATableTheDiskCannotHoldBesideTheRecordIsSkippedAndFetchedAgai
     StoreLastUpdate(kAllAtOne);
     DataTableManager::Instance().LoadIntoTable(EnumDataTables::StringData, testing_support::BuiltInTable("string"));
     const std::string stored = Local("string.json");
+    const std::string inUse = DataTableManager::GetTableString(4001);
     ServeList({{"doll", 1}, {"string", 2}, {"effect", 1}});
     server.Set("/files/json/string.json", changed);
     game::SetFreeSpaceProbe([spare](const std::filesystem::path&) {
@@ -252,7 +253,7 @@ TEST_F(UpdateFlow, ATableTheDiskCannotHoldBesideTheRecordIsSkippedAndFetchedAgai
     Check();
     game::SetFreeSpaceProbe({});
     EXPECT_EQ(Local("string.json"), stored) << spare;
-    EXPECT_EQ(DataTableManager::GetTableString(4001), "累積得分") << spare;
+    EXPECT_EQ(DataTableManager::GetTableString(4001), inUse) << spare;
     EXPECT_EQ(log.Count(engine::log::Severity::Warning, "the downloaded string.json is not stored"), 1) << spare;
     EXPECT_EQ(Local("update_info.xml").find("<VersionNum>2</VersionNum>"), std::string::npos)
         << "not marked current: " << Local("update_info.xml");
