@@ -1,7 +1,6 @@
 # Every library comes from Debian's archive; tools/install-deps.sh installs them.
 # A missing one stops the configure step with the Debian package to install.
 # The browser build (emcmake) takes its libraries from cmake/WebDependencies.cmake.
-include(${CMAKE_CURRENT_LIST_DIR}/PlatformSources.cmake)
 if(EMSCRIPTEN)
   include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
   return()

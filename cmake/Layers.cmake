@@ -8,6 +8,7 @@
 # and app/ against these declarations; it runs in every build (target
 # marble_include_check, which every topic library waits for) and as a test.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformSources.cmake)
 set(MARBLE_LAYER_RULES "${CMAKE_BINARY_DIR}/layer_rules.txt")
 set_property(GLOBAL PROPERTY MARBLE_ENGINE_TOPICS "")
 

@@ -44,6 +44,8 @@ set(_marble_web_include "${MARBLE_WEB_PREFIX}/include")
 # Emscripten puts its own SDL 1 headers on the system path, ahead of any
 # -isystem: our SDL2's come first as a plain include folder.
 include_directories(BEFORE "${_marble_web_include}/SDL2")
+# The prefix's headers for every target, as /usr/include is on the desktop.
+include_directories(SYSTEM "${_marble_web_include}")
 
 # One imported static library from the prefix.
 function(marble_web_library target file)
