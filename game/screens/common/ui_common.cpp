@@ -186,6 +186,8 @@ void UI_Common::ClickYes() {
     OnconfirmYes = nullptr;
   }
   TransformUtil::SetActive(node().Find("ConfirmWindow"), false);
+  // A hint the answer showed was placed under this window, which is gone now.
+  if (engine::Node* hint = node().Find("FloatHint"); hint && hint->active_self()) PlaceFloatHint(*hint);
 }
 
 void UI_Common::ClickNo() {
