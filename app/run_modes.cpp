@@ -1,5 +1,4 @@
 #include "app/run_modes.h"
-#include "app/stderr_message.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,9 +9,10 @@
 #include "app/exit_codes.h"
 #include "app/screenshots.h"
 #include "app/session.h"
+#include "app/stderr_message.h"
 #include "engine/core/engine.h"
-#include "engine/input/replay.h"
-#include "engine/input/script_driver.h"
+#include "engine/playback/replay.h"
+#include "engine/playback/script_driver.h"
 #include "engine/log/log.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/window.h"
