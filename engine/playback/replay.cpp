@@ -251,8 +251,15 @@ ReplayRecorder::~ReplayRecorder() { Input::SetObserver({}); }
 namespace {
 std::int64_t ClockAt(std::int64_t start, std::uint64_t ticks) {
   // Whole ticks of the clock for each game tick, without drift over a long run.
-  const auto per_second = static_cast<std::int64_t>(std::lround(1.0 / Time::kTickSeconds));
-  return start + static_cast<std::int64_t>(ticks) * LocalClock::kTicksPerSecond / per_second;
+  // Split so that no product overflows: (q * per + r) * K / per = q * K + r * K / per.
+  const auto per_second = static_cast<std::uint64_t>(std::lround(1.0 / Time::kTickSeconds));
+  constexpr auto k = static_cast<std::uint64_t>(LocalClock::kTicksPerSecond);
+  const std::uint64_t whole = ticks / per_second;
+  const std::uint64_t part = ticks % per_second * k / per_second;
+  constexpr auto most = static_cast<std::uint64_t>(LocalClock::kMaxTicks);
+  if (whole > (most - part) / k) return LocalClock::kMaxTicks;
+  // The clock a replay starts from is read from its file: it may sit at either end.
+  return LocalClock::Plus(start, static_cast<std::int64_t>(whole * k + part));
 }
 }  // namespace
 

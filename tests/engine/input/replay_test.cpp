@@ -3,6 +3,9 @@
 // with the line that is wrong.
 #include "engine/playback/replay.h"
 
+#include "engine/core/engine.h"
+#include "engine/time/local_clock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +14,7 @@ using engine::InputEvent;
 using engine::InputEventKind;
 using engine::Key;
 using engine::input::Replay;
+using engine::input::TickClock;
 
 TEST(Replay, WhatIsWrittenReadsBackTheSame) {
   Replay r;
@@ -97,6 +101,21 @@ TEST(Replay, DifferentKeysNamesChangedMissingAndExtraKeys) {
   const engine::input::StoreSnapshot b = {{"changed", "y"}, {"same", "1"}, {"new", "n"}};
   EXPECT_EQ(engine::input::DifferentKeys(a, b), (std::vector<std::string>{"changed", "gone", "new"}));
   EXPECT_TRUE(engine::input::DifferentKeys(a, a).empty());
+}
+
+TEST(Replay, AClockAtTheEndOfTimeStaysThere) {
+  engine::Engine engine;
+  {
+    TickClock clock(engine, engine::LocalClock::kMaxTicks - 200'000);
+    engine.AddSystem(engine::Phase::Input, &clock);
+    engine.RunTicks(2);
+    EXPECT_EQ(engine::LocalClock::NowTicks(), engine::LocalClock::kMaxTicks - 200'000 + 166'666)
+        << "two ticks of 1/60 s, in whole clock ticks";
+    engine.RunTicks(3);
+    EXPECT_EQ(engine::LocalClock::NowTicks(), engine::LocalClock::kMaxTicks) << "held at the end, not wrapped";
+    engine.RemoveSystem(&clock);
+  }
+  EXPECT_FALSE(engine::LocalClock::fixed());
 }
 
 }  // namespace
