@@ -210,6 +210,7 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
       ReplayEvent e;
       if (ended) return fail("an event after end");
       if (!Number(Word(rest), e.tick)) return fail("at needs a tick number");
+      if (e.tick > kMaxTicks) return fail(fmt::format("at {} is past the longest run, {} ticks", e.tick, kMaxTicks));
       if (e.tick < last_tick) return fail("ticks go backwards");
       const auto event = ParseEvent(rest);
       if (!event) return fail(fmt::format("cannot read the event \"{}\"", rest));
@@ -218,6 +219,8 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
       replay.events.push_back(e);
     } else if (word == "end") {
       if (!Number(Word(rest), replay.end_tick) || !rest.empty()) return fail("end needs one whole number");
+      if (replay.end_tick > kMaxTicks)
+        return fail(fmt::format("end {} is longer than the longest run, {} ticks", replay.end_tick, kMaxTicks));
       if (replay.end_tick < last_tick) return fail("end comes before the last event");
       ended = true;
     } else {

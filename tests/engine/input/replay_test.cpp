@@ -84,6 +84,10 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirLine) {
       {head + "at 1 text nope\nend 4\n", 3},
       {head + "seed -1\nend 4\n", 3},
       {head + "teleport\nend 4\n", 3},
+      {head + "end 18446744073709551615\n", 3},              // for ever: longer than any run may be
+      {head + "end 1000000001\n", 3},                        // one past the longest run
+      {head + "at 1000000001 quit\nend 1000000001\n", 3},
+      {head + "at 1 command nope\nend 4\n", 3},             // a command is a JSON string
   };
   for (const auto& c : cases) {
     std::string error;
@@ -94,6 +98,15 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirLine) {
       EXPECT_EQ(error.find("line "), std::string::npos) << "an empty file has no line to name: " << error;
     }
   }
+}
+
+TEST(Replay, TheLongestRunIsAReplay) {
+  const std::string text =
+      "marble replay 1\nseed 1\nat " + std::to_string(Replay::kMaxTicks) + " quit\nend " + std::to_string(Replay::kMaxTicks) + "\n";
+  std::string error;
+  const auto replay = Replay::Parse(text, &error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->end_tick, Replay::kMaxTicks);
 }
 
 TEST(Replay, DifferentKeysNamesChangedMissingAndExtraKeys) {
