@@ -13,7 +13,7 @@ import pathlib
 import sys
 
 EXTRA = "".join(chr(c) for c in range(0x20, 0x7F)) + "".join(chr(c) for c in range(0xFF01, 0xFF5F))
-EXTRA += "上午下午年月日時分秒星期一二三四五六七八九十零○、。「」『』《》〈〉…—·．，：；！？（）【】～￥"
+EXTRA += "凌晨早上上午中午下午晚上半夜年月日時分秒星期一二三四五六七八九十零○、。「」『』《》〈〉…—·．，：；！？（）【】～￥"
 TEXT_SUFFIXES = {".json", ".xml", ".txt", ".cpp", ".h", ".scene", ".csv"}
 
 
