@@ -5,7 +5,7 @@
 
 Reads every text file under the folders (the data tables, the scene data, the
 game's sources) and adds printable ASCII, the full-width forms and the words
-the browser's own date format writes in Chinese (上午, 下午). The font is cut
+Chinese dates use for the parts of the day (凌晨, 早上, 上午, 中午, 下午, 晚上). The font is cut
 down to these characters, so a text outside them would show missing-glyph
 boxes: the browser tests check every table's text against the packed font.
 """
