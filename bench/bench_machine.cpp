@@ -80,12 +80,14 @@ struct Machine {
     long kicks = 0;
     const engine::log::Listener previous = engine::log::GetListener();
     engine::log::SetListener([&](engine::log::Severity, std::string_view text) { kicks += text == "dot"; });
+    engine::log::SetDetailWanted(true);
     const int ticks = 5 * kTicksPerLaunch;
     for (int t = 0; t < ticks; ++t) {
       if (t % kTicksPerLaunch == 0) Launch();
       engine.Tick();
     }
     engine::log::SetListener(previous);
+    engine::log::SetDetailWanted(false);
     return static_cast<double>(kicks) / ticks;
   }
 
