@@ -19,6 +19,7 @@
 #include "game/core/round/round.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/global_const.h"
+#include "game/data/table_check.h"
 #include "game/data/table_registry.h"
 
 namespace game {
@@ -44,6 +45,14 @@ void GameMain::LoadTableFromResources() {
       // Lookups still answer (defaults, empty texts), but the program checks
       // the slot after start-up and stops: the game cannot run without it.
       engine::log::Error(fmt::format("the built-in table \"{}\" is missing from the assets", path));
+      DataTableManager::Instance().SetFileState(kind, ReadDataState::ReadError);
+      continue;
+    }
+    // The same check as a downloaded table: a built-in table that would not
+    // bind exactly is a fault of the build, said in one line, not a game
+    // with an empty collection or a free doll.
+    if (const auto problem = TableTextProblem(kind, *text)) {
+      engine::log::Error(fmt::format("the built-in table \"{}\" is refused: {}", path, *problem));
       DataTableManager::Instance().SetFileState(kind, ReadDataState::ReadError);
       continue;
     }

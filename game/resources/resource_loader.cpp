@@ -12,7 +12,9 @@
 #include "engine/storage/data_folder.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/data_utility.h"
+#include "game/data/table_check.h"
 #include "game/resources/resource_settings.h"
+#include "game/resources/storage_room.h"
 #include "game/services/common_function.h"
 #include "game/services/corutine_instance.h"
 
@@ -29,33 +31,10 @@ std::shared_ptr<engine::net::HttpTransfer> Fetch(const std::string& url) {
 // The body of a finished document transfer, or nothing (after logging why).
 std::optional<std::string> DocumentText(engine::net::HttpTransfer& transfer, std::string_view what) {
   if (!transfer.error().empty()) {
-    CommonFunction::DebugError(fmt::format("{} could not be fetched: {}", what, transfer.error()));
+    CommonFunction::DebugError(fmt::format("{} could not be fetched from {}: {}", what, transfer.url(), transfer.error()));
     return std::nullopt;
   }
   return transfer.body();
-}
-
-template <class Record>
-bool CheckRecords(const nlohmann::json& list, std::string* why) {
-  const engine::reflect::TypeDescriptor& type = engine::reflect::TypeOf<Record>();
-  std::size_t index = 0;
-  for (const auto& element : list) {
-    if (!element.is_object()) {
-      if (why) *why = fmt::format("element {} is not an object", index);
-      return false;
-    }
-    Record record{};
-    for (const auto& [key, value] : element.items()) {
-      const engine::reflect::Field* field = engine::reflect::FindField(type, key);
-      if (field == nullptr || field->IsProperty() || value.is_null()) continue;
-      if (const auto failure = engine::reflect::ConvertValue(value, *field->type, field->Address(&record))) {
-        if (why) *why = fmt::format("element {}, member {}: {}", index, key, failure->message);
-        return false;
-      }
-    }
-    ++index;
-  }
-  return true;
 }
 
 // The table a server name stands for, when the server may replace it; None
@@ -140,29 +119,9 @@ bool ResourceLoader::IsAcceptableServerName(std::string_view name, std::string* 
 }
 
 bool ResourceLoader::IsTableText(EnumDataTables kind, std::string_view text, std::string* why) {
-  std::string error;
-  const auto parsed = engine::reflect::ParseJson(text, &error);
-  if (!parsed) {
-    if (why) *why = "not valid JSON: " + error;
-    return false;
-  }
-  if (!parsed->is_array()) {
-    if (why) *why = "not a JSON array of records";
-    return false;
-  }
-  if (parsed->empty()) {
-    if (why) *why = "the table holds no record";
-    return false;
-  }
-  return VisitDataTable(
-      kind,
-      [&]<EnumDataTables Kind>(DataTableKind<Kind>) {
-        return CheckRecords<typename DataTableKind<Kind>::Record>(*parsed, why);
-      },
-      [why] {
-        if (why) *why = "no table has this name";
-        return false;
-      });
+  auto problem = TableTextProblem(kind, text);
+  if (problem && why) *why = std::move(*problem);
+  return !problem;
 }
 
 bool ResourceLoader::AddDownload(OnLoadFinish onFinish, std::int32_t flag, ResourceFileKind type,
@@ -266,6 +225,12 @@ void ResourceLoader::EndJob(const Job& process) {
                                          process->Transfer() ? process->Transfer()->size() : 0));
   } else {
     CommonFunction::DebugMsg(fmt::format("下載失敗 : {0}  ,  略過處理 ", process->Info().FileName));
+    const engine::net::HttpTransfer* transfer = process->Transfer().get();
+    const std::string url = transfer != nullptr ? transfer->url() : process->URL();
+    const std::string why = transfer == nullptr ? std::string("the transfer did not start")
+                            : transfer->error().empty() ? std::string("no error was reported")
+                                                        : transfer->error();
+    CommonFunction::DebugWarning(fmt::format("the download of {} failed: {}", url, why));
   }
   process->NotifyCallers();
   FinishProcess(process);
@@ -310,21 +275,47 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
   }
   const std::string& body = transfer->body();
   if (!IsTableText(kind, body, &why)) {
-    CommonFunction::DebugError(
-        fmt::format("the downloaded {}.json is not a table of its records ({}); it is not stored", info.FileName, why));
+    CommonFunction::DebugError(fmt::format(
+        "the downloaded {}.json ({}) is refused: {}; it is not stored, the table in use stays, and the next check "
+        "asks for it again",
+        info.FileName, transfer->url(), why));
     tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
     TableFinished(info.FileName, false);
     return;
   }
   const std::string file = info.FileName + ".json";
+  // The record's next save comes first: a table the disk cannot also hold is
+  // skipped, not stored, and fetched again by the next check.
+  if (!HasRoomToStore(PendingWriteBytes() + body.size() + 1, &why)) {
+    CommonFunction::DebugWarning(fmt::format(
+        "the downloaded {} is not stored: {}; the table in use stays, and the next check asks for it again", file,
+        why));
+    tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
+    TableFinished(info.FileName, false);
+    return;
+  }
   CommonFunction::DebugMsg(LocalPathText(file));
   // In use at once; stored by the writer thread, and counted when that is done.
   tables.LoadIntoTable(kind, body);
-  _writeTickets[_writes->Post(file, body + "\n")] = info.FileName;
+  Post(file, body + "\n", info.FileName);
+}
+
+void ResourceLoader::Post(const std::string& file, std::string text, const std::string& table) {
+  const std::size_t size = text.size();
+  const std::uint64_t ticket = _writes->Post(file, std::move(text));
+  _writeTickets[ticket] = table;
+  _writeSizes[ticket] = size;
+}
+
+std::uintmax_t ResourceLoader::PendingWriteBytes() const {
+  std::uintmax_t bytes = 0;
+  for (const auto& [ticket, size] : _writeSizes) bytes += size;
+  return bytes;
 }
 
 void ResourceLoader::CollectWrites() {
   for (const auto& result : _writes->TakeFinished()) {
+    _writeSizes.erase(result.ticket);
     if (!result.warning.empty()) CommonFunction::DebugWarning(result.warning);
     const auto it = _writeTickets.find(result.ticket);
     if (it == _writeTickets.end()) continue;
@@ -376,8 +367,15 @@ void ResourceLoader::WritePendingList() {
         names));
     text = engine::reflect::WriteXml(list) + "\n";
   }
+  std::string why;
+  if (!HasRoomToStore(PendingWriteBytes() + text.size(), &why)) {
+    // The list kept from before still names the older versions, so the next
+    // check asks for the new tables again.
+    CommonFunction::DebugWarning(fmt::format("update_info.xml is not written: {}", why));
+    return;
+  }
   // Posted after the tables' writes, so it reaches the disk after them.
-  _writeTickets[_writes->Post(kLocalListFile, std::move(text))] = std::string();
+  Post(std::string(kLocalListFile), std::move(text), std::string());
 }
 
 bool ResourceLoader::LoadStoredTable(const std::string& name) {
