@@ -1,12 +1,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <utility>
 
 #include "engine/net/http_client.h"
 #include "engine/net/http_common.h"
+#include "engine/text/ascii.h"
 
 // The parts of the HTTP client that do not depend on how bytes arrive: the
 // transfer's bookkeeping and the list of live clients.
@@ -18,13 +18,7 @@ std::vector<HttpClient*>& LiveHttpClients() {
 }
 
 bool IsHttpUrl(std::string_view url) {
-  auto starts = [url](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
+  return text::AsciiStartsWithIgnoringCase(url, "http://") || text::AsciiStartsWithIgnoringCase(url, "https://");
 }
 
 // --- HttpTransfer -----------------------------------------------------------
