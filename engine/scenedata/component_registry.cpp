@@ -9,6 +9,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/button_sound.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/key_tap.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
@@ -79,6 +80,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
   r.Add<ui::ScrollView>();
   r.Add<ui::ButtonSound>();
   r.Add<ui::KeyTap>();
+  r.Add<ui::Focusable>();
+  r.Add<ui::FocusNavigator>();
   r.Add<ui::UIRoot>();
   r.Add<ui::UICamera>();
   r.Add<tween::TweenScale>();

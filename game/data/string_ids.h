@@ -224,10 +224,12 @@ inline constexpr std::uint32_t kTutorialDone = 12010;
 
 // Tutorial's last step: the desktop keys (12300-12399 are the keys' and screens' texts).
 inline constexpr std::uint32_t kTutorialKeys = 12300;
+// What leads on from a tutorial step where there are keys as well as a screen to tap.
+inline constexpr std::uint32_t kTutorialKeyOrTap = 12301;
 
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
-    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys,
+    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys, kTutorialKeyOrTap,
 };
 
 }  // namespace game::str
