@@ -102,10 +102,15 @@ void Collect(const Node& node, std::vector<FocusNavigator::Target>& out) {
 
 // Reading order: rows from the top (centres within a few pixels are one
 // row), left to right in a row.
-bool ReadsBefore(const FocusNavigator::Target& a, const FocusNavigator::Target& b) {
+bool ReadsBeforeAt(Vec2 a, Vec2 b) {
   constexpr float kRow = 24;
-  if (std::fabs(a.center.y - b.center.y) > kRow) return a.center.y < b.center.y;
-  return a.center.x < b.center.x;
+  if (std::fabs(a.y - b.y) > kRow) return a.y < b.y;
+  return a.x < b.x;
+}
+
+bool ReadsBefore(const FocusNavigator::Target& a, const FocusNavigator::Target& b) {
+  if (a.view != b.view || a.view == nullptr) return ReadsBeforeAt(a.block, b.block);
+  return ReadsBeforeAt(a.within, b.within);
 }
 
 bool Cancels(const Node& n) {
@@ -175,7 +180,14 @@ std::vector<FocusNavigator::Target> FocusNavigator::Targets() const {
   std::vector<Target> out;
   for (Target& t : all) {
     Place(t);
-    if (Reachable(node().scene(), t)) out.push_back(t);
+    if (!Reachable(node().scene(), t)) continue;
+    t.block = t.center;
+    if (t.view != nullptr) {
+      t.block = WorldToScreen(ViewCenterWorld(*t.view));
+      const Node* content = t.view->content.get();
+      t.within = t.center - WorldToScreen(content ? content->world_position() : t.view->node().world_position());
+    }
+    out.push_back(t);
   }
   std::stable_sort(out.begin(), out.end(), ReadsBefore);
   return out;

@@ -22,13 +22,13 @@
 //                  as a tap (a plunger pressed so is pulled, as by its own key)
 //
 // The rule that keeps the round's own keys: the ring comes out with the
-// first arrow, Tab or paging key and goes away with a tap or a click. Where
-// a key tap binds Enter, Space or Down (the round on the main screen: Stop,
-// the bet, the plunger), that key keeps its binding while the ring is away;
-// pressing a control with the ring there puts the ring away again, so Space
-// bets and Enter stops once more. Where nothing binds Enter or Space (a
-// window, a panel, a question), they press the focused control (the first in
-// reading order when none was chosen) and bring the ring out.
+// first arrow, Tab or paging key, or an Enter or Space nothing else takes
+// (that first press only shows where the ring is), and goes away with a tap
+// or a click. While it is away, a key a live key tap binds keeps its binding
+// (Space bets, Enter stops, Down pulls, any key turns the tutorial's card).
+// With it out, the keys it moves and presses with are its own; a press where
+// the round's keys are bound, or coming back from a window to the round,
+// puts it away again, so Space bets and Enter stops once more.
 //
 // Everything played is a finger marked `derived`; a replay records the keys.
 #include <vector>
@@ -88,6 +88,10 @@ class FocusNavigator final : public Component, public render::Drawable {
     ScrollView* view = nullptr; // the list it lies in, if any
     Vec2 center{};              // screen points
     Vec2 size{};                // design pixels
+    // Where it comes in reading order: a list's entries come together, at
+    // the list's place, in their order within the list (whatever its scroll).
+    Vec2 block{};
+    Vec2 within{};
   };
   // The controls that can take the focus now, in scene order.
   std::vector<Target> Targets() const;
