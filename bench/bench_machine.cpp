@@ -41,7 +41,7 @@
 #include "bench/bench_store.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/ball.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 
 namespace {
 

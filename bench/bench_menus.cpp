@@ -18,7 +18,7 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/node.h"
 #include "game/app/game_setup.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 #include "game/screens/menus/batch_sell.h"
 
 namespace {

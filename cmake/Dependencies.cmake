@@ -25,8 +25,34 @@ find_package(ICU QUIET COMPONENTS uc i18n)
 marble_require(ICU_FOUND libicu-dev)
 find_package(CURL QUIET)
 marble_require(CURL_FOUND libcurl4-openssl-dev)
-find_package(box2d CONFIG QUIET)
-marble_require(box2d_FOUND libbox2d-dev)
+# Box2D: Debian's 2.4.1 source built without its profiling timer, static and
+# link-time optimised (tools/box2d.sh, cached outside the tree); OFF links
+# Debian's libbox2d as installed. Both give the same simulation to the bit.
+option(MARBLE_BOX2D_FROM_SOURCE "Build Box2D from Debian's source package without its timer (tools/box2d.sh)" ON)
+if(MARBLE_BOX2D_FROM_SOURCE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(STATUS "Box2D from source needs GCC (its objects are GCC's link-time objects); using Debian's libbox2d")
+  set(MARBLE_BOX2D_FROM_SOURCE OFF)
+endif()
+if(MARBLE_BOX2D_FROM_SOURCE)
+  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/box2d.sh
+                  OUTPUT_VARIABLE MARBLE_BOX2D_PREFIX OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE box2d_result)
+  if(NOT box2d_result EQUAL 0 OR NOT EXISTS "${MARBLE_BOX2D_PREFIX}/lib/libbox2d.a")
+    message(FATAL_ERROR "tools/box2d.sh could not build Box2D from Debian's source package; "
+                        "see its messages above, or configure with -DMARBLE_BOX2D_FROM_SOURCE=OFF")
+  endif()
+  message(STATUS "Box2D from Debian's source, without its timer: ${MARBLE_BOX2D_PREFIX}")
+  add_library(box2d::box2d STATIC IMPORTED GLOBAL)
+  set_target_properties(box2d::box2d PROPERTIES
+    IMPORTED_LOCATION "${MARBLE_BOX2D_PREFIX}/lib/libbox2d.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${MARBLE_BOX2D_PREFIX}/include"
+    # Its objects carry GCC's intermediate code too: an -flto link optimises
+    # across them, any other link takes their plain machine code.
+    INTERFACE_LINK_OPTIONS "-flto=auto")
+else()
+  find_package(box2d CONFIG QUIET)
+  marble_require(box2d_FOUND libbox2d-dev)
+endif()
 pkg_check_modules(NETTLE QUIET IMPORTED_TARGET nettle)
 marble_require(NETTLE_FOUND nettle-dev)
 pkg_check_modules(FONTCONFIG QUIET IMPORTED_TARGET fontconfig)

@@ -2,12 +2,13 @@
 # Installs the Debian packages that building, playing and testing need.
 # Only what is missing is installed; with sudo when not root.
 #   --fuzz  also clang and its runtime with libFuzzer and the sanitizers (tools/fuzz.sh)
-#   --web   also what the browser build and its tests need (emscripten, chromium, ...), and
-#           Debian's source package lists (the browser libraries build from those sources)
+#   --web   also what the browser build and its tests need (emscripten, chromium, ...)
+# Debian's source package lists are switched on too: the game's Box2D is built from
+# Debian's source package (tools/box2d.sh), as are the browser libraries.
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libfmt-dev libspdlog-dev libcli11-dev nettle-dev libfontconfig-dev zlib1g-dev
@@ -30,7 +31,7 @@ for arg in "$@"; do
   [ "$arg" = "--fuzz" ] && PACKAGES+=("${FUZZ_PACKAGES[@]}")
   [ "$arg" = "--web" ] && { PACKAGES+=("${WEB_PACKAGES[@]}"); WEB=1; }
 done
-[ "$WEB" -eq 1 ] && bash "$(dirname "${BASH_SOURCE[0]}")/enable-deb-src.sh"
+bash "$(dirname "${BASH_SOURCE[0]}")/enable-deb-src.sh"
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -170,7 +170,8 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
   bool header = false, seeded = false, ended = false;
   std::uint64_t last_tick = 0;
   const auto fail = [&](std::string_view why) {
-    if (error) *error = fmt::format("line {}: {}", number, why);
+    // An empty file has no line to name.
+    if (error) *error = number > 0 ? fmt::format("line {}: {}", number, why) : std::string(why);
     return std::nullopt;
   };
   std::size_t pos = 0;
@@ -233,7 +234,7 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
       return fail(fmt::format("unknown line \"{}\"", word));
     }
   }
-  if (!header) return fail("empty file");
+  if (!header) return fail("an empty file, not a replay");
   if (!seeded) return fail("no seed line");
   if (!ended) return fail("no end line (the recording was cut short)");
   return replay;

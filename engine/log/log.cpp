@@ -12,6 +12,8 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/text/printable.h"
+
 namespace engine::log {
 namespace {
 
@@ -125,8 +127,17 @@ std::string_view SeverityName(Severity severity) {
 void SetListener(Listener listener) { State().listener = std::move(listener); }
 Listener GetListener() { return State().listener; }
 
-void Write(Severity severity, std::string_view message) {
+void Write(Severity severity, std::string_view raw) {
   auto& s = State();
+  // Messages carry outside texts (config values, script lines, a server's
+  // answers): what reaches a terminal, the file or the overlay is escaped
+  // and bounded here, once for every caller.
+  std::string escaped;
+  std::string_view message = raw;
+  if (!text::IsPrintable(raw)) {
+    escaped = text::Printable(raw);
+    message = escaped;
+  }
   // spdlog's own level names cannot tell an assertion from an exception,
   // so both sinks get our severity name in front of the text.
   const auto name = SeverityName(severity);
@@ -157,6 +168,12 @@ bool OpenFile(const std::filesystem::path& file) {
     s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
     s.file->set_level(spdlog::level::trace);
     s.file->flush_on(spdlog::level::warn);
+    // A flush that fails (a full disk) would otherwise print spdlog's own
+    // banner on stderr at every warning; once, in our words, is enough.
+    s.file->set_error_handler([warned = false](const std::string& what) mutable {
+      if (!warned) std::fprintf(stderr, "marble: the log file cannot be written: %s\n", what.c_str());
+      warned = true;
+    });
     s.file_path = file;
     if (rotate_error)
       Warning(fmt::format("the previous log {} could not be kept as {}: {}", file.string(), previous.string(),

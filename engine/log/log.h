@@ -23,6 +23,8 @@ using Listener = std::function<void(Severity, std::string_view)>;
 void SetListener(Listener listener);
 Listener GetListener();
 
+// Every message is written as engine::text::Printable makes it: control
+// characters escaped and at most a few kilobytes, whatever its source.
 void Write(Severity severity, std::string_view message);
 
 inline void Info(std::string_view message) { Write(Severity::Info, message); }

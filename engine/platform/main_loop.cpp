@@ -8,7 +8,6 @@
 #include "engine/debug/gui.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/platform/tick_pacer.h"
 #include "engine/platform/window.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/time/time.h"
@@ -22,66 +21,72 @@ double Seconds(Uint64 from, Uint64 to) {
 
 }  // namespace
 
-void RunWindowed(Engine& engine, Window& window, render::SdlRenderer& renderer, debug::Overlay* overlay,
-                 const LoopOptions& options) {
-  TickPacer pacer;
-  Uint64 last = SDL_GetPerformanceCounter();
-  Uint64 last_frame = last;
-  bool first_frame = true;
-  bool was_paused = false;
-  auto done = [&] {
-    return engine.quit_requested() ||
-           (options.max_ticks >= 0 && engine.ticks_run() >= static_cast<std::uint64_t>(options.max_ticks)) ||
-           (options.stop_when && options.stop_when());
-  };
-  while (!done()) {
-    if (window.PumpEvents() && window.paused()) {
-      // No tick will run to see the queued request.
-      engine.RequestQuit();
-      break;
-    }
-    if (window.paused()) {
-      was_paused = true;
-      SDL_WaitEventTimeout(nullptr, 100);
-      continue;
-    }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (was_paused) {
-      // Time spent minimised is not played back.
-      pacer.Reset();
-      last = now;
-      was_paused = false;
-    }
-    const int ticks = pacer.Advance(Seconds(last, now));
-    last = now;
-    for (int i = 0; i < ticks && !done(); ++i) engine.Tick();
-    if (done()) break;
+WindowedFrames::WindowedFrames(Engine& engine, Window& window, render::SdlRenderer& renderer,
+                               debug::Overlay* overlay, LoopOptions options)
+    : engine_(engine), window_(window), renderer_(renderer), overlay_(overlay), options_(std::move(options)),
+      last_(SDL_GetPerformanceCounter()), frame_began_(last_) {}
 
-    const render::DrawList* overlay_items = nullptr;
-    if (overlay && overlay->enabled()) overlay_items = &overlay->Draw(engine.scene());
-    renderer.RenderScene(engine.scene(), overlay_items);
-    window.Present();
+bool WindowedFrames::Done() const {
+  return engine_.quit_requested() ||
+         (options_.max_ticks >= 0 && engine_.ticks_run() >= static_cast<std::uint64_t>(options_.max_ticks)) ||
+         (options_.stop_when && options_.stop_when());
+}
 
-    const Uint64 presented = SDL_GetPerformanceCounter();
-    if (first_frame) {
-      first_frame = false;
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                            options.started)
-                          .count();
-      log::Info(fmt::format("first frame after {} ms", ms));
-    }
-    // Without vsync (or on a display faster than the game wants) wait out
-    // the rest of the frame the game asked for.
-    const int fps = Time::TargetFrameRate();
-    if (fps > 0) {
-      const double budget = 1.0 / fps;
-      const double spent = Seconds(last_frame, presented);
-      if (spent < budget - 0.001) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-    }
-    const Uint64 end = SDL_GetPerformanceCounter();
-    debug::FrameStats::RecordFrame(Seconds(last_frame, end));
-    last_frame = end;
+bool WindowedFrames::Frame() {
+  if (Done()) return false;
+  const Uint64 began = SDL_GetPerformanceCounter();
+  if (window_.PumpEvents() && window_.paused()) {
+    // No tick will run to see the queued request.
+    engine_.RequestQuit();
+    return false;
   }
+  paused_ = window_.paused();
+  if (paused_) {
+    was_paused_ = true;
+    return true;
+  }
+  // The frame before is as long as from its start to this one's.
+  if (drawn_) debug::FrameStats::RecordFrame(Seconds(frame_began_, began));
+  frame_began_ = began;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (was_paused_) {
+    // Time spent minimised is not played back.
+    pacer_.Reset();
+    last_ = now;
+    was_paused_ = false;
+  }
+  const int ticks = pacer_.Advance(Seconds(last_, now));
+  last_ = now;
+  for (int i = 0; i < ticks && !Done(); ++i) engine_.Tick();
+  if (Done()) return false;
+
+  const render::DrawList* overlay_items = nullptr;
+  if (overlay_ && overlay_->enabled()) overlay_items = &overlay_->Draw(engine_.scene());
+  renderer_.RenderScene(engine_.scene(), overlay_items);
+  window_.Present();
+
+  if (!drawn_) {
+    drawn_ = true;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                          options_.started)
+                        .count();
+    log::Info(fmt::format("first frame after {} ms", ms));
+  }
+  return true;
+}
+
+void WindowedFrames::WaitForNextFrame() {
+  if (paused_) {
+    SDL_WaitEventTimeout(nullptr, 100);
+    return;
+  }
+  // Without vsync (or on a display faster than the game wants) wait out
+  // the rest of the frame the game asked for.
+  const int fps = Time::TargetFrameRate();
+  if (fps <= 0) return;
+  const double budget = 1.0 / fps;
+  const double spent = Seconds(frame_began_, SDL_GetPerformanceCounter());
+  if (spent < budget - 0.001) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
 }
 
 }  // namespace engine::platform

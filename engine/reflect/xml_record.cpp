@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "engine/reflect/json_reader.h"
+#include "engine/text/utf8.h"
 #include "engine/reflect/text_values.h"
 
 namespace engine::reflect {
@@ -27,25 +28,6 @@ class ReadError {
   std::string path_;
   std::string detail_;
 };
-
-// Appends the UTF-8 form of a code point the caller has checked.
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The number of a character reference's body ("#65", "#x41"), or nothing
 // when it is not one.
@@ -90,7 +72,7 @@ std::optional<std::string> DecodeReferences(std::string_view raw, std::string& o
       if (*cp >= 0xD800 && *cp <= 0xDFFF)
         return fmt::format("'&{};' refers to a surrogate, which is not a character", body);
       if (*cp > 0x10FFFF) return fmt::format("'&{};' is past U+10FFFF, the last character", body);
-      AppendUtf8(out, *cp);
+      text::AppendUtf8(out, static_cast<char32_t>(*cp));
     } else {
       out += '&';
       start = amp + 1;
@@ -344,6 +326,13 @@ std::string XmlItemName(const TypeDescriptor& type) {
 std::optional<XmlReadFailure> ReadXml(std::string_view text, const TypeDescriptor& record, void* target) {
   if (record.kind != Kind::Record) {
     return XmlReadFailure{fmt::format("{} is not a record and cannot be read from XML", TypeName(record)), "at ReadXml"};
+  }
+  // A document is UTF-8 throughout, as XML asks: an ill-formed sequence (an
+  // encoded surrogate among them, which a reference may not name either)
+  // would otherwise pass into the record's texts.
+  if (const auto bad = text::FirstIllFormedUtf8(text)) {
+    return XmlReadFailure{fmt::format("There is an error in XML document at offset {}: ill-formed UTF-8", *bad),
+                          "at the XML parser"};
   }
   pugi::xml_document document;
   // References in texts are resolved by ElementText, not by the parser; as a

@@ -1,30 +1,23 @@
 #include "engine/render/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "engine/log/log.h"
-#include "engine/render/font_file.h"
+#include "engine/render/font_cache.h"
 #include "engine/render/font_lookup.h"
 #include "engine/render/scene_draw.h"
-#include "engine/render/sprite_set.h"
-#include "engine/render/text_layout.h"
+#include "engine/render/sprite_cache.h"
+#include "engine/render/text_cache.h"
 
 namespace engine::render {
 namespace {
@@ -38,37 +31,6 @@ SDL_Color ToSdl(Color c, float alpha = 1.0F) {
   return SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * alpha)};
 }
 
-class TtfMeasurer final : public TextMeasurer {
- public:
-  explicit TtfMeasurer(TTF_Font* font) : font_(font) {}
-  float Width(std::string_view utf8) override {
-    if (utf8.empty()) return 0;
-    int w = 0, h = 0;
-    const std::string text(utf8);
-    if (TTF_SizeUTF8(font_, text.c_str(), &w, &h) != 0) return 0;
-    return static_cast<float>(w);
-  }
-  float LineHeight() override { return static_cast<float>(TTF_FontLineSkip(font_)); }
-
- private:
-  TTF_Font* font_;
-};
-
-// Without a font: Latin about half an em wide, CJK a full em.
-class BoxMeasurer final : public TextMeasurer {
- public:
-  explicit BoxMeasurer(float px) : px_(px) {}
-  float Width(std::string_view utf8) override {
-    float w = 0;
-    for (char32_t cp : DecodeUtf8(utf8)) w += IsCjkBreakable(cp) ? px_ : px_ * 0.55F;
-    return w;
-  }
-  float LineHeight() override { return px_ * 1.25F; }
-
- private:
-  float px_;
-};
-
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -77,112 +39,20 @@ struct SdlRenderer::Impl {
   RenderStats stats;
   SDL_Rect content{};
 
-  // Fonts by (pixel size, outline width).
-  bool font_tried = false;
-  std::optional<FontFace> face;
-  bool font_ok = false;
-  struct OpenFont {
-    TTF_Font* font = nullptr;
-    std::uint64_t used = 0;
-  };
-  // A window being resized asks for a new size every frame: unused sizes are closed.
-  std::map<std::pair<int, int>, OpenFont> fonts;
-
-  struct TextTexture {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    std::uint64_t used = 0;
-  };
-  std::unordered_map<std::string, TextTexture> text_textures;
-  struct LayoutEntry {
-    TextLayout layout;
-    std::uint64_t used = 0;
-  };
-  std::unordered_map<std::string, LayoutEntry> layouts;
-  struct FittedEntry {
-    int px = 0;
-    std::uint64_t used = 0;
-  };
-  std::unordered_map<std::string, FittedEntry> fitted;
-
-  struct SpriteSetEntry {
-    bool tried = false;
-    std::optional<SpriteManifest> manifest;
-  };
-  std::map<std::string, SpriteSetEntry, std::less<>> sets;
-  struct SpriteTexture {
-    SDL_Texture* texture = nullptr;  // null: the file could not be loaded
-    int w = 0, h = 0;
-    const SpriteInfo* info = nullptr;
-    // No transparent pixel: drawn without blending, which the software
-    // renderer does several times faster (backgrounds).
-    bool opaque = false;
-  };
-  std::unordered_map<std::string, SpriteTexture> sprites;
-  std::set<std::string> missing_logged;
+  FontCache fonts;
+  TextCache texts{r, fonts, stats};
+  SpriteCache sprites{r, stats};
   // The scene's items, kept between frames so the vectors keep their capacity.
   DrawList scene_list;
 
-  explicit Impl(SDL_Renderer* target) : r(target) {
-    // TTF_Init counts its users; the matching TTF_Quit is in the destructor.
-    if (TTF_Init() != 0) log::Error(fmt::format("cannot start the font library: {}", TTF_GetError()));
-  }
-
-  ~Impl() {
-    ClearCaches();
-    for (auto& [key, open] : fonts) TTF_CloseFont(open.font);
-    fonts.clear();
-    TTF_Quit();
-  }
+  explicit Impl(SDL_Renderer* target) : r(target) {}
 
   void ClearCaches() {
-    for (auto& [key, t] : text_textures) SDL_DestroyTexture(t.texture);
-    text_textures.clear();
-    layouts.clear();
-    fitted.clear();
-    for (auto& [key, s] : sprites)
-      if (s.texture) SDL_DestroyTexture(s.texture);
-    sprites.clear();
+    texts.Clear();
+    sprites.Clear();
   }
 
-  // ---- fonts ---------------------------------------------------------------
-
-  bool EnsureFace() {
-    if (!font_tried) {
-      font_tried = true;
-      face = GameFont();
-      if (!face) {
-        log::Error(fmt::format("no installed font covers Chinese (fontconfig \"{}\"); texts are drawn as boxes. "
-                               "Install the Debian package fonts-wqy-microhei.",
-                               kDefaultFontPattern));
-      } else {
-        TTF_Font* probe = OpenFontFace(*face, 16);
-        if (probe == nullptr) {
-          log::Error(fmt::format("cannot open the font {} (face {}): {}; texts are drawn as boxes",
-                                 face->file.string(), face->index, TTF_GetError()));
-        } else {
-          font_ok = true;
-          fonts[{16, 0}] = OpenFont{probe, 0};
-        }
-      }
-    }
-    return font_ok;
-  }
-
-  TTF_Font* Font(int px, int outline) {
-    if (!EnsureFace()) return nullptr;
-    const auto key = std::make_pair(px, outline);
-    if (auto it = fonts.find(key); it != fonts.end()) {
-      it->second.used = stats.frames;
-      return it->second.font;
-    }
-    TTF_Font* font = OpenFontFace(*face, px);
-    if (font == nullptr) return nullptr;
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    fonts[key] = OpenFont{font, stats.frames};
-    return font;
-  }
+  TTF_Font* Font(int px, int outline) { return fonts.Get(px, outline, stats.frames); }
 
   // ---- frame ---------------------------------------------------------------
 
@@ -210,26 +80,8 @@ struct SdlRenderer::Impl {
   void End() {
     SDL_RenderSetClipRect(r, nullptr);
     if (stats.frames % 60 != 0) return;
-    const std::uint64_t now = stats.frames;
-    for (auto it = text_textures.begin(); it != text_textures.end();) {
-      if (now - it->second.used > kCacheFrames) {
-        SDL_DestroyTexture(it->second.texture);
-        it = text_textures.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    std::erase_if(layouts, [now](const auto& e) { return now - e.second.used > kCacheFrames; });
-    std::erase_if(fitted, [now](const auto& e) { return now - e.second.used > kCacheFrames; });
-    for (auto it = fonts.begin(); it != fonts.end();) {
-      // The 16-pixel face stays: it answers coverage questions.
-      if (it->first != std::make_pair(16, 0) && now - it->second.used > kCacheFrames) {
-        TTF_CloseFont(it->second.font);
-        it = fonts.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    texts.DropUnused(stats.frames, kCacheFrames);
+    fonts.DropUnused(stats.frames, kCacheFrames);
   }
 
   // The rectangle items are cut to now: the letterbox's content, or a
@@ -328,91 +180,6 @@ struct SdlRenderer::Impl {
 
   // ---- sprites -------------------------------------------------------------
 
-  const SpriteManifest* Set(std::string_view atlas) {
-    auto it = sets.find(atlas);
-    if (it == sets.end()) it = sets.emplace(std::string(atlas), SpriteSetEntry{}).first;
-    SpriteSetEntry& entry = it->second;
-    if (!entry.tried) {
-      entry.tried = true;
-      const auto folder = SpriteFolder(atlas);
-      if (folder.empty()) {
-        if (atlas.empty()) {
-          std::string places;
-          for (const auto& p : SpriteFolderCandidates()) places += (places.empty() ? "" : ", ") + p.string();
-          log::Error(fmt::format("no sprite manifest ({}) found in {}; sprites draw as placeholders. Set the "
-                                 "folder with --sprite-dir or MARBLE_SPRITE_DIR.",
-                                 kSpriteManifestName, places));
-        }
-      } else {
-        std::string error;
-        entry.manifest = SpriteManifest::Load(folder, &error);
-        if (!entry.manifest) log::Error(fmt::format("sprites not loaded: {}", error));
-        else log::Info(fmt::format("{} sprites from {}", entry.manifest->size(), folder.string()));
-      }
-    }
-    return entry.manifest ? &*entry.manifest : nullptr;
-  }
-
-  // The sprite's entry in the manifest; null (after one logged error) when
-  // the set lacks it. Makes the cache slot, so a missing sprite is looked
-  // up once.
-  const SpriteInfo* Resolve(const std::string& key, const std::string& atlas, const std::string& name) {
-    sprites[key];
-    // An atlas nobody registered is looked up in the default set.
-    const SpriteManifest* set = atlas.empty() || SpriteFolder(atlas).empty() ? Set("") : Set(atlas);
-    const SpriteInfo* info = set ? set->Find(name) : nullptr;
-    if (info == nullptr && set && missing_logged.insert(key).second)
-      log::Error(fmt::format("sprite \"{}\" is not in the sprite set{}", name,
-                             atlas.empty() ? std::string() : fmt::format(" \"{}\"", atlas)));
-    return info;
-  }
-
-  // A sprite's picture, decoded: surface work only, so any thread may do it.
-  struct Decoded {
-    SDL_Surface* surface = nullptr;
-    bool opaque = false;
-    std::string error;
-  };
-  static Decoded Decode(const SpriteInfo& info) {
-    Decoded d;
-    d.surface = IMG_Load(info.file.string().c_str());
-    if (d.surface == nullptr) d.error = IMG_GetError();
-    else d.opaque = Opaque(d.surface);
-    return d;
-  }
-
-  // Makes the texture of a decoded sprite (on the renderer's thread) and frees the surface.
-  const SpriteTexture* Install(const std::string& key, const std::string& name, const SpriteInfo* info, Decoded d) {
-    SpriteTexture& slot = sprites[key];
-    if (d.surface == nullptr) {
-      if (missing_logged.insert(key).second)
-        log::Error(fmt::format("cannot load the sprite \"{}\" from {}: {}", name, info->file.string(), d.error));
-      return nullptr;
-    }
-    slot.texture = SDL_CreateTextureFromSurface(r, d.surface);
-    slot.w = d.surface->w;
-    slot.h = d.surface->h;
-    slot.info = info;
-    slot.opaque = d.opaque;
-    SDL_FreeSurface(d.surface);
-    if (slot.texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
-    ++stats.sprite_textures_loaded;
-    return &slot;
-  }
-
-  static std::string SpriteKey(const SpriteItem& item) { return item.atlas + '\n' + item.sprite; }
-
-  // The sprite's texture; null (after one logged error) when there is none.
-  const SpriteTexture* Sprite(const std::string& atlas, const std::string& name) {
-    const std::string key = atlas + '\n' + name;
-    if (auto it = sprites.find(key); it != sprites.end()) return it->second.texture ? &it->second : nullptr;
-    const SpriteInfo* info = Resolve(key, atlas, name);
-    if (info == nullptr) return nullptr;
-    return Install(key, name, info, Decode(*info));
-  }
-
   // Whether DrawItems draws `item` at all.
   bool Drawn(const DrawItem& item) const {
     const SDL_Rect want = item.clipped ? OutputClip(item.clip) : content;
@@ -430,23 +197,23 @@ struct SdlRenderer::Impl {
       std::string key;
       const SpriteItem* item;
       const SpriteInfo* info;
-      Decoded decoded;
+      SpriteCache::Decoded decoded;
     };
     std::vector<Job> jobs;
     std::set<std::string> queued;
     const auto collect = [&](const DrawList& l) {
       for (const DrawItem& item : l.items()) {
         if (item.kind != DrawItem::Kind::Sprite || !Drawn(item)) continue;
-        std::string key = SpriteKey(item.sprite);
-        if (sprites.contains(key) || !queued.insert(key).second) continue;
-        if (const SpriteInfo* info = Resolve(key, item.sprite.atlas, item.sprite.sprite))
+        std::string key = SpriteCache::Key(item.sprite.atlas, item.sprite.sprite);
+        if (sprites.Known(key) || !queued.insert(key).second) continue;
+        if (const SpriteInfo* info = sprites.Resolve(key, item.sprite.atlas, item.sprite.sprite))
           jobs.push_back(Job{std::move(key), &item.sprite, info, {}});
       }
     };
     collect(list);
     if (overlay) collect(*overlay);
     if (jobs.size() < 2) {  // nothing to overlap
-      for (Job& job : jobs) Install(job.key, job.item->sprite, job.info, Decode(*job.info));
+      for (Job& job : jobs) sprites.Install(job.key, job.item->sprite, job.info, SpriteCache::Decode(*job.info));
       return;
     }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
@@ -458,7 +225,7 @@ struct SdlRenderer::Impl {
     std::condition_variable news;  // a picture decoded, or the font found
     const auto work = [&] {
       for (std::size_t i = next++; i < jobs.size(); i = next++) {
-        jobs[i].decoded = Decode(*jobs[i].info);
+        jobs[i].decoded = SpriteCache::Decode(*jobs[i].info);
         decoded[i].store(true, std::memory_order_release);
         const std::lock_guard lock(news_mutex);
         news.notify_one();
@@ -477,7 +244,7 @@ struct SdlRenderer::Impl {
     const auto install_decoded = [&] {
       for (std::size_t i = 0; i < jobs.size(); ++i)
         if (!installed[i] && decoded[i].load(std::memory_order_acquire)) {
-          Install(jobs[i].key, jobs[i].item->sprite, jobs[i].info, jobs[i].decoded);
+          sprites.Install(jobs[i].key, jobs[i].item->sprite, jobs[i].info, jobs[i].decoded);
           installed[i] = true;
         }
     };
@@ -488,7 +255,7 @@ struct SdlRenderer::Impl {
     };
     // The font lookup (fontconfig) runs beside the decoding too; nothing
     // here touches the font until it is done.
-    if (!font_tried) {
+    if (!fonts.looked_up()) {
       bool found = false;
       std::thread lookup([&] {
         GameFont();
@@ -519,25 +286,8 @@ struct SdlRenderer::Impl {
     install_decoded();
   }
 
-  static bool Opaque(SDL_Surface* surface) {
-    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) return false;
-    bool opaque = true;
-    for (int y = 0; y < rgba->h && opaque; ++y) {
-      const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-      for (int x = 0; x < rgba->w; ++x)
-        if (row[x * 4 + 3] != 255) {
-          opaque = false;
-          break;
-        }
-    }
-    SDL_FreeSurface(rgba);
-    return opaque;
-  }
-
   void DrawSprite(const SpriteItem& item) {
-    const SpriteTexture* tex = Sprite(item.atlas, item.sprite);
+    const SpriteCache::Texture* tex = sprites.Get(item.atlas, item.sprite);
     Vec2 size = item.size;
     if (tex && size.x == 0 && size.y == 0) size = {static_cast<float>(tex->w), static_cast<float>(tex->h)};
     const SDL_FRect dst = OutputRect(item.center, size);
@@ -587,7 +337,7 @@ struct SdlRenderer::Impl {
   // A picture (no slices) in its place, then mirrored copies side by side out to the
   // output's edges: each copy meets its neighbour along the edge they share,
   // so the art runs on without a visible join. Whole-pixel tiles leave no gap.
-  void DrawToEdges(const SpriteTexture& tex, const SDL_FRect& dst) {
+  void DrawToEdges(const SpriteCache::Texture& tex, const SDL_FRect& dst) {
     const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
     const int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0;
     const int h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
@@ -610,7 +360,7 @@ struct SdlRenderer::Impl {
     SDL_RenderSetClipRect(r, &content);
   }
 
-  void DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, float fill) {
+  void DrawNineSlice(const SpriteCache::Texture& tex, const SDL_FRect& dst, float fill) {
     const auto& b = *tex.info->slice;
     float l = static_cast<float>(b[0]) * vp.scale, t = static_cast<float>(b[1]) * vp.scale;
     float rr = static_cast<float>(b[2]) * vp.scale, bt = static_cast<float>(b[3]) * vp.scale;
@@ -675,100 +425,14 @@ struct SdlRenderer::Impl {
 
   // ---- text ----------------------------------------------------------------
 
-  static std::string LayoutKey(const TextItem& item, int px, float wrap) {
-    std::string key = fmt::format("{}|{:.1f}|", px, wrap);
-    for (const TextPiece& p : item.pieces)
-      key += fmt::format("{:.3f},{:.3f},{:.3f},{:.3f}|{}\x1f", p.color.r, p.color.g, p.color.b, p.color.a, p.text);
-    return key;
-  }
-
-  const TextTexture* RunTexture(TTF_Font* font, int px, int outline, const std::string& text) {
-    const std::string key = fmt::format("{}|{}|{}", px, outline, text);
-    if (auto it = text_textures.find(key); it != text_textures.end()) {
-      it->second.used = stats.frames;
-      return &it->second;
-    }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (surface == nullptr) return nullptr;
-    TextTexture t;
-    t.texture = SDL_CreateTextureFromSurface(r, surface);
-    t.w = surface->w;
-    t.h = surface->h;
-    t.used = stats.frames;
-    SDL_FreeSurface(surface);
-    if (t.texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    ++stats.text_textures_made;
-    return &(text_textures[key] = t);
-  }
-
-  // The layout of `item` at `px` pixels (cached).
-  const TextLayout& Layout(const TextItem& item, int px, float wrap, TTF_Font* font) {
-    const std::string key = LayoutKey(item, font ? px : -px, wrap);
-    auto it = layouts.find(key);
-    if (it == layouts.end()) {
-      LayoutEntry entry;
-      if (font) {
-        TtfMeasurer m(font);
-        entry.layout = LayoutText(item.pieces, wrap, m);
-      } else {
-        BoxMeasurer m(static_cast<float>(px));
-        entry.layout = LayoutText(item.pieces, wrap, m);
-      }
-      ++stats.layouts_made;
-      it = layouts.emplace(key, std::move(entry)).first;
-    }
-    it->second.used = stats.frames;
-    return it->second.layout;
-  }
-
-  static bool Fits(const TextLayout& layout, float wrap, float box_height) {
-    if (layout.broke_words) return false;
-    if (wrap > 0 && layout.width > wrap + 0.5F) return false;
-    return box_height <= 0 || layout.height() <= box_height + 0.5F;
-  }
-
-  // The largest pixel size, at most `px`, at which the text fits its box;
-  // remembered per text and box, so a steady screen measures once.
-  int FittedSize(const TextItem& item, int px, float wrap, float box_height) {
-    const std::string key = fmt::format("fit|{:.1f}|{}", box_height, LayoutKey(item, px, wrap));
-    if (auto it = fitted.find(key); it != fitted.end()) {
-      it->second.used = stats.frames;
-      return it->second.px;
-    }
-    constexpr int kSmallest = 6;
-    int best = std::min(px, kSmallest);
-    const auto fits = [&](int size) {
-      TTF_Font* font = Font(size, 0);
-      return Fits(Layout(item, size, wrap, font), wrap, box_height);
-    };
-    if (fits(px)) {
-      best = px;
-    } else {
-      // The fit is monotonic enough in the size for a bisection.
-      int lo = kSmallest, hi = px - 1;
-      while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        if (fits(mid)) {
-          best = mid;
-          lo = mid + 1;
-        } else {
-          hi = mid - 1;
-        }
-      }
-    }
-    fitted[key] = FittedEntry{best, stats.frames};
-    return best;
-  }
-
   // With `draw` false only makes what drawing it needs (font, layout, run textures).
   void DrawText(const TextItem& item, bool draw = true) {
     if (item.pieces.empty() || item.alpha <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(item.font_size * vp.scale)));
     const float wrap = item.box.x > 0 ? item.box.x * vp.scale : 0;
-    if (item.fit && (wrap > 0 || item.box.y > 0)) px = FittedSize(item, px, wrap, item.box.y * vp.scale);
+    if (item.fit && (wrap > 0 || item.box.y > 0)) px = texts.FittedSize(item, px, wrap, item.box.y * vp.scale);
     TTF_Font* font = Font(px, 0);
-    const TextLayout& layout = Layout(item, px, wrap, font);
+    const TextLayout& layout = texts.Layout(item, px, wrap, font);
 
     const Vec2 anchor = vp.DesignToOutput(item.anchor);
     const float bw = wrap;
@@ -796,13 +460,13 @@ struct SdlRenderer::Impl {
           if (draw) DrawMissingFontBox(x + run.x, y, run.width, layout.line_height, c);
           continue;
         }
-        const TextTexture* t = RunTexture(font, px, 0, run.text);
+        const TextCache::RunTexture* t = texts.Run(font, px, 0, run.text);
         if (!draw) {
-          if (outline_font) RunTexture(outline_font, px, outline, run.text);
+          if (outline_font) texts.Run(outline_font, px, outline, run.text);
           continue;
         }
         if (outline_font) {
-          if (const TextTexture* o = RunTexture(outline_font, px, outline, run.text)) {
+          if (const TextCache::RunTexture* o = texts.Run(outline_font, px, outline, run.text)) {
             SDL_SetTextureColorMod(o->texture, 0, 0, 0);
             SDL_SetTextureAlphaMod(o->texture, c.a);
             // The outlined face advances a little further per glyph than the
@@ -852,7 +516,7 @@ void SdlRenderer::RenderList(const DrawList& sorted, const DrawList* overlay) {
 
 const Viewport& SdlRenderer::viewport() const { return impl_->vp; }
 const RenderStats& SdlRenderer::stats() const { return impl_->stats; }
-bool SdlRenderer::FontUsable() { return impl_->EnsureFace(); }
+bool SdlRenderer::FontUsable() { return impl_->fonts.EnsureFace(); }
 
 bool SdlRenderer::FontCovers(std::u32string_view text) {
   TTF_Font* font = impl_->Font(16, 0);

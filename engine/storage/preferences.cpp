@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -24,7 +28,25 @@ bool MeansUnusableFile(int code) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// SQLite reports a full disk as SQLITE_FULL on some paths and as a plain
+// "disk I/O error" on others (a write or a sync that failed with ENOSPC):
+// a player needs to hear that the disk is full, and which one.
+std::optional<std::string> FullDisk(sqlite3* db, int code, const std::filesystem::path& file) {
+  const int primary = code & 0xff;
+  const int system = db ? sqlite3_system_errno(db) : 0;
+  if (primary != SQLITE_FULL && !(primary == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT)))
+    return std::nullopt;
+  std::error_code ec;
+  const auto space = std::filesystem::space(file.parent_path().empty() ? "." : file.parent_path(), ec);
+  return ec ? fmt::format("the disk holding {} is full", file.parent_path().string())
+            : fmt::format("the disk holding {} is full ({} bytes free)", file.parent_path().string(), space.available);
+}
+
 std::string Describe(sqlite3* db, int code) {
+  if (db) {
+    if (const char* name = sqlite3_db_filename(db, "main"); name && *name)
+      if (auto full = FullDisk(db, code, name)) return *full;
+  }
   const std::string_view general = sqlite3_errstr(code);
   const std::string_view specific = db ? sqlite3_errmsg(db) : general;
   if (specific == general) return std::string(general);
@@ -143,7 +165,73 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
   return std::nullopt;
 }
 
+// The first 16 bytes of every SQLite database file.
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
+
+bool StartsWithSqliteHeader(const std::filesystem::path& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return false;
+  char head[16] = {};
+  const size_t got = std::fread(head, 1, sizeof head, in);
+  std::fclose(in);
+  return got == sizeof head && std::string_view(head, sizeof head) == kSqliteHeader;
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  return ec ? 0 : size;
+}
+
 }  // namespace
+
+// SQLite repairs what it opens: a hot rollback journal is rolled back into
+// the file and deleted, a log is replayed. For our own store that is what we
+// want; for a file that is not ours it destroys the very thing we mean to
+// keep. So a file already there is judged first on a private copy (with its
+// companions), and only a file the copy shows to be ours is opened itself.
+Preferences::Verdict Preferences::Judge(const std::filesystem::path& db_file, std::string* reason) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(db_file, ec)) return Verdict::kOurs;  // nothing there yet, or not a file
+  bool companions = false;
+  for (const char* suffix : kCompanionSuffixes) companions |= SizeOf(WithSuffix(db_file, suffix)) > 0;
+  if (SizeOf(db_file) == 0 && !companions) return Verdict::kOurs;  // an empty file: a store never written
+  if (!StartsWithSqliteHeader(db_file)) {
+    *reason = SizeOf(db_file) == 0 ? "an empty file beside a journal" : "not a database (no SQLite header)";
+    return Verdict::kNotOurs;
+  }
+  std::string scratch_template = (db_file.parent_path() / ".store-check-XXXXXX").string();
+  if (!::mkdtemp(scratch_template.data())) {
+    log::Warning(fmt::format("Preference store {}: no room to check a copy first ({}); opening it as it is",
+                             db_file.string(), std::strerror(errno)));
+    return Verdict::kUnknown;
+  }
+  const std::filesystem::path scratch(scratch_template);
+  const std::filesystem::path copy = scratch / db_file.filename();
+  Verdict verdict = Verdict::kUnknown;
+  bool copied = std::filesystem::copy_file(db_file, copy, ec);
+  for (const char* suffix : kCompanionSuffixes) {
+    if (!copied || std::string_view(suffix) == "-shm") continue;  // the index is rebuilt from the log
+    if (std::filesystem::exists(WithSuffix(db_file, suffix), ec))
+      copied = std::filesystem::copy_file(WithSuffix(db_file, suffix), WithSuffix(copy, suffix), ec);
+  }
+  if (copied) {
+    Preferences probe(copy);
+    std::string message;
+    const Outcome outcome = probe.Connect(&message);
+    probe.Disconnect();
+    if (outcome == Outcome::kOpened) verdict = Verdict::kOurs;
+    if (outcome == Outcome::kUnusable) {
+      verdict = Verdict::kNotOurs;
+      *reason = message;
+    }
+  } else {
+    log::Warning(fmt::format("Preference store {}: no room to check a copy first ({}); opening it as it is",
+                             db_file.string(), ec.message()));
+  }
+  std::filesystem::remove_all(scratch, ec);
+  return verdict;
+}
 
 std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& db_file, std::string* error) {
   auto set_error = [error](std::string message) {
@@ -151,7 +239,8 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& db_f
   };
   std::unique_ptr<Preferences> store(new Preferences(db_file));
   std::string message;
-  Outcome outcome = store->Connect(&message);
+  const Verdict verdict = Judge(db_file, &message);
+  Outcome outcome = verdict == Verdict::kNotOurs ? Outcome::kUnusable : store->Connect(&message);
   if (outcome == Outcome::kUnusable) {
     store->Disconnect();
     std::string move_error;

@@ -15,7 +15,9 @@
 // A file that is not a usable store (not a database, reported corrupt, or a
 // database without our table layout) is moved aside, never deleted, and an
 // empty store takes its place so the game can still start; moved_aside()
-// tells where it went.
+// tells where it went. The judgement is made on a private copy before SQLite
+// opens the file itself, so what goes aside is exactly what was found, its
+// journal or log included (SQLite would roll a hot journal back on open).
 //
 // Main thread only.
 #include <cstddef>
@@ -71,6 +73,8 @@ class Preferences {
  private:
   explicit Preferences(std::filesystem::path file) : file_(std::move(file)) {}
   enum class Outcome { kOpened, kUnusable, kFailed };
+  enum class Verdict { kOurs, kNotOurs, kUnknown };
+  static Verdict Judge(const std::filesystem::path& db_file, std::string* reason);
   Outcome Connect(std::string* message);
   void Disconnect();
   // Whether closing may checkpoint and delete the -wal file.

@@ -12,7 +12,7 @@
 #include "engine/ui/ui_units.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 
 namespace game {
 namespace {
@@ -269,37 +269,61 @@ std::string AutoplayReport::Summary() const {
       seconds > 0 ? static_cast<double>(bets) / seconds : 0.0, seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0);
 }
 
-AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& options) {
-  AutoplayReport report;
-  const auto started = std::chrono::steady_clock::now();
-  engine.Tick();  // the main screen starts and builds its stage
+class AutoplayRun::Bot final : public ::game::Bot {
+ public:
+  using ::game::Bot::Bot;
+};
+
+AutoplayRun::AutoplayRun(engine::Engine& engine, const AutoplayOptions& options)
+    : engine_(engine), options_(options), started_(std::chrono::steady_clock::now()) {}
+
+AutoplayRun::~AutoplayRun() = default;
+
+bool AutoplayRun::Start() {
+  engine_.Tick();  // the main screen starts and builds its stage
   UI_Main* main = UI_Main::Inst;
   if (!main || !GameMain::saveData) {
     // Nothing would ever change on a screen that is not there: waiting for it would never end.
-    report.no_main_screen = true;
+    report_.no_main_screen = true;
     engine::log::Error("autoplay: there is no main screen to play on (the main scene did not load)");
-    return report;
+    return false;
   }
-  if (options.stage) {
-    GameMain::saveData->CurrentStage = *options.stage;
+  if (options_.stage) {
+    GameMain::saveData->CurrentStage = *options_.stage;
     main->ReloadStage();
   }
-  const Totals start = GameMain::saveData ? Read(*GameMain::saveData) : Totals{};
-  {
-    Bot bot(engine, options, report);
-    while (!engine.quit_requested() && bot.Step()) {
-      engine.Tick();
-      ++report.ticks;
-    }
-  }
+  const Totals start = Read(*GameMain::saveData);
+  start_ = {start.coin_count, start.ticket};
+  bot_ = std::make_unique<Bot>(engine_, options_, report_);
+  return true;
+}
+
+bool AutoplayRun::Step() {
+  if (!bot_ || engine_.quit_requested() || !bot_->Step()) return false;
+  engine_.Tick();
+  ++report_.ticks;
+  return true;
+}
+
+AutoplayReport AutoplayRun::Finish() {
+  if (report_.no_main_screen) return report_;
+  bot_.reset();
   if (GameMain::saveData) {
     const Totals end = Read(*GameMain::saveData);
-    report.points_bet = end.coin_count - start.coin_count;
-    report.tickets = end.ticket - start.ticket;
-    report.stage = GameMain::saveData->CurrentStage;
+    report_.points_bet = end.coin_count - start_[0];
+    report_.tickets = end.ticket - start_[1];
+    report_.stage = GameMain::saveData->CurrentStage;
   }
-  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return report;
+  report_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  return report_;
+}
+
+AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& options) {
+  AutoplayRun run(engine, options);
+  if (run.Start())
+    while (run.Step()) {
+    }
+  return run.Finish();
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 // the economy figures. It taps by queueing input, never by calling the round
 // rules directly.
 #include <array>
+#include <chrono>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +44,38 @@ struct AutoplayReport {
   double BetsPerRound() const { return rounds > 0 ? static_cast<double>(bets) / rounds : 0; }
   double TicketsPerRound() const { return rounds > 0 ? static_cast<double>(tickets) / rounds : 0; }
   std::string Summary() const;
+};
+
+// Self-play a tick at a time, for a host that owns the loop:
+//
+//   AutoplayRun run(engine, options);
+//   if (run.Start()) while (run.Step()) {}
+//   AutoplayReport report = run.Finish();
+class AutoplayRun {
+ public:
+  AutoplayRun(engine::Engine& engine, const AutoplayOptions& options);
+  ~AutoplayRun();
+  AutoplayRun(const AutoplayRun&) = delete;
+  AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+  // The first tick, which starts the main screen (and the stage asked for);
+  // false, with `no_main_screen` set in the report, when there is no main
+  // screen to play on.
+  bool Start();
+  // One decision and one tick; false once the bets are done or the engine
+  // was asked to quit (no tick then).
+  bool Step();
+  // The report, with the totals read from the record.
+  AutoplayReport Finish();
+
+ private:
+  class Bot;
+  engine::Engine& engine_;
+  AutoplayOptions options_;
+  AutoplayReport report_;
+  std::chrono::steady_clock::time_point started_;
+  std::array<std::int64_t, 2> start_{};  // the record's coins bet and tickets when play began
+  std::unique_ptr<Bot> bot_;
 };
 
 // Plays on an engine whose main scene is built; returns when the bets are done

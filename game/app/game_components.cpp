@@ -9,7 +9,7 @@
 #include "game/core/machine/bonus_target.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/sound_manager.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 #include "game/resources/update_strip.h"
 #include "game/screens/coin/check_coin.h"
 #include "game/screens/coin/how_to_play.h"
@@ -17,6 +17,7 @@
 #include "game/screens/common/counters.h"
 #include "game/screens/common/ui_common.h"
 #include "game/screens/menus/menu_components.h"
+#include "game/screens/screen_hooks.h"
 #include "game/screens/visual/visual_components.h"
 #include "game/services/ad_manager.h"
 #include "game/services/ad_stand_in.h"
@@ -26,6 +27,7 @@ namespace game {
 
 void RegisterGameComponents() {
   auto& r = engine::scenedata::ComponentRegistry::Global();
+  InstallScreenHooks();
   engine::physics::RegisterPhysicsComponents(r);
   // Controller and sound.
   r.Add<GameMain>();

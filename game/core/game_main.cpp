@@ -15,12 +15,12 @@
 #include "game/core/record_counters.h"
 #include "game/core/save_load_data.h"
 #include "game/core/sound_manager.h"
-#include "game/core/ui_main.h"
+#include "game/core/machine/machine_host.h"
+#include "game/core/round/round.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/global_const.h"
+#include "game/data/table_check.h"
 #include "game/data/table_registry.h"
-#include "game/screens/coin/check_coin.h"
-#include "game/screens/coin/ui_offline.h"
 
 namespace game {
 
@@ -48,6 +48,14 @@ void GameMain::LoadTableFromResources() {
       DataTableManager::Instance().SetFileState(kind, ReadDataState::ReadError);
       continue;
     }
+    // The same check as a downloaded table: a built-in table that would not
+    // bind exactly is a fault of the build, said in one line, not a game
+    // with an empty collection or a free doll.
+    if (const auto problem = TableTextProblem(kind, *text)) {
+      engine::log::Error(fmt::format("the built-in table \"{}\" is refused: {}", path, *problem));
+      DataTableManager::Instance().SetFileState(kind, ReadDataState::ReadError);
+      continue;
+    }
     DataTableManager::Instance().LoadIntoTable(kind, *text);
   }
 }
@@ -66,22 +74,18 @@ void GameMain::OnCreate() {
 
 void GameMain::OnUpdate() {
   CacheDeltaTime = engine::Time::DeltaTime();
-  if (CheckCoin::Inst) CheckCoin::Inst->CheckTimer();
+  if (StepScreens) StepScreens();
 }
 
 void GameMain::OnFocus(bool focused) {
   if (!focused) return;
   engine::log::Info("GameMain: focus regained");
-  UI_Offline::CheckOffline();
+  if (FocusScreens) FocusScreens();
 }
 
 void GameMain::OnQuit() {
-  // The points of an open round become tickets, one per point: no stage
-  // bonus, not counted as tickets earned. Points bet on a ball in play are not.
-  if (saveData && UI_Main::Inst && UI_Main::Inst->curPoint >= 1) {
-    AddToCounter(saveData->Ticket, UI_Main::Inst->curPoint);
-    UI_Main::Inst->curPoint = 0;
-  }
+  // The points of an open round become tickets, one per point (see Round::SettleAtQuit).
+  if (saveData && MachineHost::Current) MachineHost::Current->round().SettleAtQuit();
   if (saveData) Save();
 }
 

@@ -3,6 +3,7 @@
 // the frame time, owns the working lists of owned dolls and unlocked stages,
 // creates menu panels on first use and saves on demand and at quit.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,11 @@ class GameMain final : public engine::Component {
   static inline GameMain* Inst = nullptr;
   // Seconds of the last frame, refreshed at the start of every frame.
   static inline float CacheDeltaTime = 0;
+  // What the screens above take part in, installed by them (InstallScreenHooks
+  // in game/screens): a step each frame right after the frame time is stored
+  // (the free-coin timer), and a check when the focus comes back (the offline reward).
+  static inline std::function<void()> StepScreens;
+  static inline std::function<void()> FocusScreens;
   // The player record; null until the controller loads it at start-up.
   static inline std::unique_ptr<PlayerSaveData> saveData;
 

@@ -58,19 +58,20 @@ DataTableManager& DataTableManager::Instance() {
 }
 
 void DataTableManager::LoadIntoTable(EnumDataTables kind, std::string_view content) {
-  bool loaded = true;
-  switch (kind) {
-    case EnumDataTables::EffectData: loaded = LoadTable(_effectDatas, content); break;
-    case EnumDataTables::StringData:
-      loaded = LoadTable(_stringDatas, content);
-      if (loaded) {
-        ReplaceNewlineSymble();
-        IndexStrings();
-      }
-      break;
-    case EnumDataTables::DollData: loaded = LoadTable(_dollDatas, content); break;
-    default: engine::log::Info(fmt::format(" Table 類型({})尚未讀取", KindName(kind))); break;
-  }
+  const bool loaded = VisitDataTable(
+      kind,
+      [content]<EnumDataTables Kind>(DataTableKind<Kind>) {
+        if (!LoadTable(_tables<Kind>, content)) return false;
+        if constexpr (Kind == kTextTable) {
+          ReplaceNewlineSymble();
+          IndexStrings();
+        }
+        return true;
+      },
+      [kind] {
+        engine::log::Info(fmt::format(" Table 類型({})尚未讀取", KindName(kind)));
+        return true;
+      });
   SetSlot(kind, loaded ? ReadDataState::HaveLoad : ReadDataState::ReadError);
 }
 

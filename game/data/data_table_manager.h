@@ -1,5 +1,5 @@
 #pragma once
-// Holds the three data tables in memory, turns table file texts into tables,
+// Holds the data tables (table_list.h) in memory, turns table file texts into tables,
 // keeps a load state per table for the download flow, and answers lookups,
 // above all the localised text of a string id.
 //
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -123,9 +124,20 @@ class DataTableManager {
   void SetSlot(EnumDataTables kind, ReadDataState state);
 
   static inline std::unique_ptr<DataTableManager> _instance;
-  static inline DataTable<DollData> _dollDatas;
-  static inline DataTable<StringTableData> _stringDatas;
-  static inline DataTable<EffectData> _effectDatas;
+  // One table per declared kind.
+  template <EnumDataTables Kind>
+  static inline DataTable<typename DataTableRecord<Kind>::type> _tables;
+  static inline DataTable<DollData>& _dollDatas = _tables<EnumDataTables::DollData>;
+  // The one table loaded as Texts: the texts GetTableString looks up.
+  static constexpr EnumDataTables kTextTable = [] {
+    for (const DataTableDeclaration& table : kDataTables)
+      if (table.load == TableLoad::Texts) return table.kind;
+    return EnumDataTables::None;
+  }();
+  static_assert(std::is_same_v<typename DataTableRecord<kTextTable>::type, StringTableData>,
+                "one table, of string records, is loaded as the texts");
+  static inline DataTable<StringTableData>& _stringDatas = _tables<kTextTable>;
+  static inline DataTable<EffectData>& _effectDatas = _tables<EnumDataTables::EffectData>;
 
   // The string table for GetTableString: one lookup finds the record and
   // which of its languages hold "%n" (bit n for language n; 64 and up are

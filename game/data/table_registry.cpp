@@ -2,10 +2,6 @@
 
 #include "engine/text/ascii.h"
 
-#include "game/data/doll_data.h"
-#include "game/data/effect_data.h"
-#include "game/data/global_const.h"
-#include "game/data/string_table_data.h"
 
 namespace game {
 using engine::text::AsciiLower;
@@ -31,9 +27,8 @@ bool EnumClassValue::Retrieve(EnumDataTables value, const EnumClassValue*& annot
 }
 
 EnumDataTables EnumClassValue::GetEnumDataTables(std::string_view name) {
-  if (name == GLOBALCONST::DataTableFileName::DOLLDATA) return EnumDataTables::DollData;
-  if (name == GLOBALCONST::DataTableFileName::STRINGDATA) return EnumDataTables::StringData;
-  if (name == GLOBALCONST::DataTableFileName::EFFECTDATA) return EnumDataTables::EffectData;
+  for (const DataTableDeclaration& table : kDataTables)
+    if (name == table.fileName) return table.kind;
   return EnumDataTables::None;
 }
 
@@ -43,14 +38,14 @@ std::span<const engine::reflect::Annotated<game::EnumDataTables, game::EnumClass
 engine::reflect::EnumAnnotations<game::EnumDataTables>::Table() {
   using game::EnumClassValue;
   using game::EnumDataTables;
-  namespace names = game::GLOBALCONST::DataTableFileName;
   // Made on first use: the record descriptors it points at are constants, and
   // nothing here depends on the order in which files are initialised.
-  static const std::array<Annotated<EnumDataTables, EnumClassValue>, 4> table = {{
+  static const std::array<Annotated<EnumDataTables, EnumClassValue>, game::kAllDataTables.size()> table = {{
       {EnumDataTables::None, EnumClassValue(nullptr, "")},
-      {EnumDataTables::DollData, EnumClassValue(&TypeOf<game::DollData>(), names::DOLLDATA)},
-      {EnumDataTables::StringData, EnumClassValue(&TypeOf<game::StringTableData>(), names::STRINGDATA)},
-      {EnumDataTables::EffectData, EnumClassValue(&TypeOf<game::EffectData>(), names::EFFECTDATA)},
+#define MARBLE_TABLE_ANNOTATION(kind, record, file, load, source) \
+  {EnumDataTables::kind, EnumClassValue(&TypeOf<game::record>(), file)},
+      MARBLE_DATA_TABLES(MARBLE_TABLE_ANNOTATION)
+#undef MARBLE_TABLE_ANNOTATION
   }};
   return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The registry of data tables: each table kind carries a constant annotation
-// with its record type and file name.
+// The registry of data tables, read from their one declaration
+// (table_list.h): the kinds, each carrying a constant annotation with its
+// record type and file name, and the ways to walk and visit them.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,22 +12,98 @@
 
 #include "engine/reflect/enum_annotations.h"
 #include "engine/reflect/type_descriptor.h"
+#include "game/data/table_list.h"
 
 namespace game {
 
+// How a table's text becomes the table (see table_list.h).
+enum class TableLoad { Records, Texts };
+// Whether the resource server may replace the built-in table.
+enum class TableSource { BuiltInOnly, Updatable };
+
 enum class EnumDataTables : std::int32_t {
   None = 0,
-  DollData = 1,
-  StringData = 2,
-  EffectData = 3,
+#define MARBLE_TABLE_KIND(kind, record, file, load, source) kind,
+  MARBLE_DATA_TABLES(MARBLE_TABLE_KIND)
+#undef MARBLE_TABLE_KIND
 };
 
-MARBLE_ENUM(EnumDataTables, None, DollData, StringData, EffectData)
+#define MARBLE_TABLE_NAME(kind, record, file, load, source) , kind
+MARBLE_ENUM(EnumDataTables, None MARBLE_DATA_TABLES(MARBLE_TABLE_NAME))
+#undef MARBLE_TABLE_NAME
+
+// One table as table_list.h declares it.
+struct DataTableDeclaration {
+  EnumDataTables kind;
+  std::string_view recordName;
+  std::string_view fileName;
+  TableLoad load;
+  TableSource source;
+};
+
+// Every declared table in declared order (None has no table).
+inline constexpr std::array kDataTables = {
+#define MARBLE_TABLE_DECLARATION(kind, record, file, load, source) \
+  DataTableDeclaration{EnumDataTables::kind, #record, file, TableLoad::load, TableSource::source},
+    MARBLE_DATA_TABLES(MARBLE_TABLE_DECLARATION)
+#undef MARBLE_TABLE_DECLARATION
+};
 
 // Every kind in declared order, None included: code that walks all tables
 // walks this.
-inline constexpr std::array<EnumDataTables, 4> kAllDataTables = {
-    EnumDataTables::None, EnumDataTables::DollData, EnumDataTables::StringData, EnumDataTables::EffectData};
+inline constexpr auto kAllDataTables = [] {
+  std::array<EnumDataTables, kDataTables.size() + 1> all{};
+  all[0] = EnumDataTables::None;
+  for (std::size_t i = 0; i < kDataTables.size(); ++i) all[i + 1] = kDataTables[i].kind;
+  return all;
+}();
+
+// The declaration of a kind; null for None and for numbers outside the list.
+constexpr const DataTableDeclaration* FindDataTable(EnumDataTables kind) {
+  for (const DataTableDeclaration& table : kDataTables)
+    if (table.kind == kind) return &table;
+  return nullptr;
+}
+
+// The kind's file name; empty for None.
+constexpr std::string_view TableFileName(EnumDataTables kind) {
+  const DataTableDeclaration* table = FindDataTable(kind);
+  return table != nullptr ? table->fileName : std::string_view{};
+}
+
+// The record type of a kind, for code that handles every table alike.
+template <EnumDataTables Kind>
+struct DataTableRecord;
+#define MARBLE_TABLE_RECORD(kind, record, file, load, source) \
+  template <>                                                 \
+  struct DataTableRecord<EnumDataTables::kind> {              \
+    using type = record;                                      \
+  };
+MARBLE_DATA_TABLES(MARBLE_TABLE_RECORD)
+#undef MARBLE_TABLE_RECORD
+
+// A table kind as a type: what VisitDataTable hands to its visitor.
+template <EnumDataTables Kind>
+struct DataTableKind {
+  using Record = typename DataTableRecord<Kind>::type;
+  static constexpr EnumDataTables kind = Kind;
+  static constexpr const DataTableDeclaration& declaration = *FindDataTable(Kind);
+};
+
+// Calls visit(DataTableKind<kind>{}) for a declared kind and returns what it
+// returns; calls none() for None and for numbers outside the list.
+template <class Visit, class None>
+decltype(auto) VisitDataTable(EnumDataTables kind, Visit&& visit, None&& none) {
+  switch (kind) {
+#define MARBLE_TABLE_CASE(kind, record, file, load, source) \
+  case EnumDataTables::kind:                                \
+    return visit(DataTableKind<EnumDataTables::kind>{});
+    MARBLE_DATA_TABLES(MARBLE_TABLE_CASE)
+#undef MARBLE_TABLE_CASE
+    default: break;
+  }
+  return none();
+}
 
 // The annotation of a table kind: the record type and the file name (stored
 // in lower case).

@@ -12,9 +12,7 @@
 #include "engine/storage/data_folder.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/data_utility.h"
-#include "game/data/doll_data.h"
-#include "game/data/effect_data.h"
-#include "game/data/string_table_data.h"
+#include "game/data/table_check.h"
 #include "game/resources/resource_settings.h"
 #include "game/services/common_function.h"
 #include "game/services/corutine_instance.h"
@@ -32,33 +30,18 @@ std::shared_ptr<engine::net::HttpTransfer> Fetch(const std::string& url) {
 // The body of a finished document transfer, or nothing (after logging why).
 std::optional<std::string> DocumentText(engine::net::HttpTransfer& transfer, std::string_view what) {
   if (!transfer.error().empty()) {
-    CommonFunction::DebugError(fmt::format("{} could not be fetched: {}", what, transfer.error()));
+    CommonFunction::DebugError(fmt::format("{} could not be fetched from {}: {}", what, transfer.url(), transfer.error()));
     return std::nullopt;
   }
   return transfer.body();
 }
 
-template <class Record>
-bool CheckRecords(const nlohmann::json& list, std::string* why) {
-  const engine::reflect::TypeDescriptor& type = engine::reflect::TypeOf<Record>();
-  std::size_t index = 0;
-  for (const auto& element : list) {
-    if (!element.is_object()) {
-      if (why) *why = fmt::format("element {} is not an object", index);
-      return false;
-    }
-    Record record{};
-    for (const auto& [key, value] : element.items()) {
-      const engine::reflect::Field* field = engine::reflect::FindField(type, key);
-      if (field == nullptr || field->IsProperty() || value.is_null()) continue;
-      if (const auto failure = engine::reflect::ConvertValue(value, *field->type, field->Address(&record))) {
-        if (why) *why = fmt::format("element {}, member {}: {}", index, key, failure->message);
-        return false;
-      }
-    }
-    ++index;
-  }
-  return true;
+// The table a server name stands for, when the server may replace it; None
+// otherwise.
+EnumDataTables UpdatableTable(std::string_view name) {
+  const EnumDataTables kind = EnumClassValue::GetEnumDataTables(name);
+  const DataTableDeclaration* table = FindDataTable(kind);
+  return table != nullptr && table->source == TableSource::Updatable ? kind : EnumDataTables::None;
 }
 
 std::string LocalPathText(std::string_view name) {
@@ -135,32 +118,9 @@ bool ResourceLoader::IsAcceptableServerName(std::string_view name, std::string* 
 }
 
 bool ResourceLoader::IsTableText(EnumDataTables kind, std::string_view text, std::string* why) {
-  std::string error;
-  const auto parsed = engine::reflect::ParseJson(text, &error);
-  if (!parsed) {
-    if (why) *why = "not valid JSON: " + error;
-    return false;
-  }
-  if (!parsed->is_array()) {
-    if (why) *why = "not a JSON array of records";
-    return false;
-  }
-  if (parsed->empty()) {
-    if (why) *why = "the table holds no record";
-    return false;
-  }
-  switch (kind) {
-    case EnumDataTables::DollData:
-      return CheckRecords<DollData>(*parsed, why);
-    case EnumDataTables::StringData:
-      return CheckRecords<StringTableData>(*parsed, why);
-    case EnumDataTables::EffectData:
-      return CheckRecords<EffectData>(*parsed, why);
-    case EnumDataTables::None:
-      break;
-  }
-  if (why) *why = "no table has this name";
-  return false;
+  auto problem = TableTextProblem(kind, text);
+  if (problem && why) *why = std::move(*problem);
+  return !problem;
 }
 
 bool ResourceLoader::AddDownload(OnLoadFinish onFinish, std::int32_t flag, ResourceFileKind type,
@@ -264,6 +224,12 @@ void ResourceLoader::EndJob(const Job& process) {
                                          process->Transfer() ? process->Transfer()->size() : 0));
   } else {
     CommonFunction::DebugMsg(fmt::format("下載失敗 : {0}  ,  略過處理 ", process->Info().FileName));
+    const engine::net::HttpTransfer* transfer = process->Transfer().get();
+    const std::string url = transfer != nullptr ? transfer->url() : process->URL();
+    const std::string why = transfer == nullptr ? std::string("the transfer did not start")
+                            : transfer->error().empty() ? std::string("no error was reported")
+                                                        : transfer->error();
+    CommonFunction::DebugWarning(fmt::format("the download of {} failed: {}", url, why));
   }
   process->NotifyCallers();
   FinishProcess(process);
@@ -276,15 +242,15 @@ void ResourceLoader::OnUpdateInfoDownloaded(engine::net::HttpTransfer* /*transfe
 
 void ResourceLoader::AddUpdateFiles(const std::vector<std::string>& dataList) {
   IsUpdateInfoReady = true;
-  for (const EnumDataTables kind : kAllDataTables) {
-    const auto fileName = EnumClassValue::GetFileName(kind);
-    if (!fileName || fileName->empty()) continue;
-    if (std::find(dataList.begin(), dataList.end(), *fileName) == dataList.end()) continue;
+  for (const DataTableDeclaration& table : kDataTables) {
+    if (table.source != TableSource::Updatable) continue;
+    const std::string fileName(table.fileName);
+    if (std::find(dataList.begin(), dataList.end(), fileName) == dataList.end()) continue;
     AddDownload([this](engine::net::HttpTransfer* t, DownloadErrorType e,
                        const DownloadInfo& i) { OnUpdateFileDownloaded(t, e, i); },
-                static_cast<std::int32_t>(kind), ResourceFileKind::JSONData, *fileName);
-    DataTableManager::Instance().SetFileState(kind, ReadDataState::Loading);
-    if (_pending) _pending->waiting.insert(*fileName);
+                static_cast<std::int32_t>(table.kind), ResourceFileKind::JSONData, fileName);
+    DataTableManager::Instance().SetFileState(table.kind, ReadDataState::Loading);
+    if (_pending) _pending->waiting.insert(fileName);
     ++_requested;
   }
 }
@@ -308,8 +274,10 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
   }
   const std::string& body = transfer->body();
   if (!IsTableText(kind, body, &why)) {
-    CommonFunction::DebugError(
-        fmt::format("the downloaded {}.json is not a table of its records ({}); it is not stored", info.FileName, why));
+    CommonFunction::DebugError(fmt::format(
+        "the downloaded {}.json ({}) is refused: {}; it is not stored, the table in use stays, and the next check "
+        "asks for it again",
+        info.FileName, transfer->url(), why));
     tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
     TableFinished(info.FileName, false);
     return;
@@ -379,7 +347,7 @@ void ResourceLoader::WritePendingList() {
 }
 
 bool ResourceLoader::LoadStoredTable(const std::string& name) {
-  const EnumDataTables kind = EnumClassValue::GetEnumDataTables(name);
+  const EnumDataTables kind = UpdatableTable(name);
   if (kind == EnumDataTables::None) return false;
   const std::string file = name + ".json";
   const auto text = engine::storage::ReadFile(file);
@@ -397,7 +365,7 @@ void ResourceLoader::LoadStoredTables(const UpdateFileInfoList& list) {
   for (const UpdateFileInfo& entry : list.Datas) {
     std::string why;
     if (!IsAcceptableServerName(entry.FileName, &why)) continue;
-    if (EnumClassValue::GetEnumDataTables(entry.FileName) == EnumDataTables::None) continue;
+    if (UpdatableTable(entry.FileName) == EnumDataTables::None) continue;
     LoadStoredTable(entry.FileName);
   }
 }
@@ -516,7 +484,7 @@ void ResourceLoader::CompareUpdateList(engine::net::HttpTransfer& transfer) {
         DataList.push_back(name);
       } else if (engine::storage::FileExists(name + ".json")) {
         // A stored copy that no longer reads as its table is fetched again.
-        if (!LoadStoredTable(name) && EnumClassValue::GetEnumDataTables(name) != EnumDataTables::None)
+        if (!LoadStoredTable(name) && UpdatableTable(name) != EnumDataTables::None)
           DataList.push_back(name);
       } else {
         DataList.push_back(name);

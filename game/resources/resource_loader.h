@@ -78,9 +78,8 @@ class ResourceLoader {
   // folder (name + ".json"): a plain name of letters, digits, '_', '-' and
   // '.', not "." or "..", at most kMaxServerNameLength long. Refusals say why.
   static bool IsAcceptableServerName(std::string_view name, std::string* why);
-  // The record check a table text passes before it is stored or loaded: a
-  // JSON array of objects, at least one, whose members that name fields of
-  // the kind's record convert to them.
+  // The record check a table text passes before it is stored or loaded
+  // (TableTextProblem, game/data/table_check.h); `why` says what it refused.
   static bool IsTableText(EnumDataTables kind, std::string_view text, std::string* why);
 
   // For the progress strip: the tables the running check asked for and how

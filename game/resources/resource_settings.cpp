@@ -43,6 +43,39 @@ std::string NormaliseServerUrl(std::string_view url, std::string* why) {
       return {};
     }
   }
+  // The host and its port: a port past 65535 (or 0, or not digits) would
+  // otherwise pass here and fail on every request, far from the setting.
+  const std::size_t path = out.find_first_of("/?#", scheme);
+  const std::string_view authority =
+      std::string_view(out).substr(scheme, path == std::string::npos ? std::string::npos : path - scheme);
+  std::size_t host_end = authority.size();
+  if (authority.front() == '[') {  // an IPv6 address, which holds colons of its own
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos || (close + 1 < authority.size() && authority[close + 1] != ':')) {
+      if (why) *why = "the URL's bracketed host is not closed";
+      return {};
+    }
+    host_end = close + 1;
+  } else if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+    host_end = colon;
+  }
+  if (host_end == 0) {
+    if (why) *why = "the URL names no host";
+    return {};
+  }
+  if (host_end < authority.size()) {
+    const std::string_view port = authority.substr(host_end + 1);
+    unsigned long number = 0;
+    bool digits = !port.empty() && port.size() <= 5;
+    for (const char c : port) {
+      digits = digits && c >= '0' && c <= '9';
+      if (digits) number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (!digits || number < 1 || number > 65535) {
+      if (why) *why = "the URL's port must be a number from 1 to 65535";
+      return {};
+    }
+  }
   return out;
 }
 

@@ -27,6 +27,11 @@ usage_cases=(
   "--sprite-dir $WORK/no-such-folder|--sprite-dir"
   "--window-size 0x100|--window-size"
   "--window-size 720|--window-size"
+  "--window-size +10x+10|--window-size"
+  "--window-size 10x-10|--window-size"
+  "--window-size 0010x0x10|--window-size"
+  "--resource-server http://127.0.0.1:65536|--resource-server"
+  "--resource-server http://127.0.0.1:0/|--resource-server"
   "--screenshot x.png|--headless"
   "--no-such-flag|--no-such-flag"
   "stray-argument|stray-argument"
@@ -44,6 +49,13 @@ for entry in "${usage_cases[@]}"; do
   check "[$args] exits 1 (got $rc)" test $rc -eq 1
   check "[$args] says so in one line" test "$(wc -l <"$WORK/err")" -eq 1
   check "[$args] names $flag" grep -q -e "$flag" "$WORK/err"
+done
+# Values with blanks or nothing in them cannot go through the table above.
+for args in "--window-size| 10x10" "--window-size|10x10 " "--window-size|10 x10" "--data-dir|"; do
+  "$MARBLE" --headless --frames 1 "${args%%|*}" "${args#*|}" >"$WORK/out" 2>"$WORK/err"
+  rc=$?
+  check "[${args%%|*} \"${args#*|}\"] exits 1 (got $rc)" test $rc -eq 1
+  check "[${args%%|*} \"${args#*|}\"] names the flag" grep -q -e "${args%%|*}" "$WORK/err"
 done
 check "a refused range is stated as a person would" grep -q "from 1 to 8" <("$MARBLE" --headless --autoplay 3 --stage 9 2>&1)
 check "a usage error starts nothing" test ! -e "$WORK/usage"

@@ -89,5 +89,19 @@ done
 "$MARBLE" --headless --replay "$WORK/missing.replay" >/dev/null 2>&1
 check "a missing replay exits 6" test $? -eq 6
 
+# A replay without --data-dir plays in a fresh folder, removed when the run
+# went well and kept (and named) when it did not.
+mkdir -p "$WORK/t1" "$WORK/t2"
+TMPDIR="$WORK/t1" "$MARBLE" --headless --replay "$WORK/bot.replay" >"$WORK/outt" 2>&1
+check "a replay in a fresh folder ends well" test $? -eq 0
+check "a replay that went well leaves no folder behind" test -z "$(ls -A "$WORK/t1")"
+TMPDIR="$WORK/t2" "$MARBLE" --headless --replay "$WORK/changed.replay" >"$WORK/outt" 2>&1
+check "a replay that ends otherwise keeps its folder and says where" \
+  grep -q "kept in $WORK/t2/marble-replay-" "$WORK/outt"
+mkdir -p "$WORK/afolder.replay"
+"$MARBLE" --headless --replay "$WORK/afolder.replay" >"$WORK/outf" 2>&1
+check "a folder given as the replay exits 6" test $? -eq 6
+check "a folder given as the replay is called one" grep -q "is a folder, not a file" "$WORK/outf"
+
 echo "e2e replay: $pass passed, $fail failed"
 [ $fail -eq 0 ]

@@ -21,12 +21,28 @@ of the archive is in docs/updates.md.
 """
 import argparse
 import os
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
 
-TABLES = ["doll", "string", "effect"]  # the order the game requests them in
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# The game's one declaration of its data tables: one TABLE(...) entry a line.
+TABLE_LIST = os.path.join(ROOT, "game", "data", "table_list.h")
+TABLE_ENTRY = re.compile(r'^\s*TABLE\(\s*(\w+)\s*,\s*(\w+)\s*,\s*"([a-z0-9_.-]+)"\s*,\s*(\w+)\s*,\s*(\w+)\s*\)')
+
+
+def declared_tables(path=TABLE_LIST):
+    """The file names of the tables the server may update, in the order the
+    game requests them (the order of the declaration)."""
+    with open(path, encoding="utf-8") as f:
+        entries = [m.groups() for m in map(TABLE_ENTRY.match, f) if m]
+    if not entries:
+        raise SystemExit(f"make_server: no table entries found in {path}")
+    return [file for _kind, _record, file, _load, source in entries if source == "Updatable"]
+
+
+TABLES = declared_tables()
 MAGIC = b"MMPACK01"
 UI_FOLDER = "ui/"
 UI_EXTENSION = ".mmpack"
@@ -100,7 +116,8 @@ def read_bytes(path):
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("out", help="the folder to fill (created when missing)")
+    ap.add_argument("out", nargs="?", help="the folder to fill (created when missing)")
+    ap.add_argument("--list-tables", action="store_true", help="print the tables it serves, one a line, and stop")
     ap.add_argument("--url", default="http://127.0.0.1:8000",
                     help="the URL the folder will be served at (the host list points into it)")
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"), help="the assets folder holding json/ and Mesh/")
@@ -108,6 +125,11 @@ def main(argv=None):
     ap.add_argument("--texture", action="append", default=[], metavar="NAME=FILE.png",
                     help="a texture for the resource centre")
     args = ap.parse_args(argv)
+    if args.list_tables:
+        print("\n".join(TABLES))
+        return 0
+    if args.out is None:
+        ap.error("the folder to fill is missing")
 
     url = args.url.rstrip("/")
     if not url.startswith(("http://", "https://")):

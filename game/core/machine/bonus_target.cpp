@@ -6,10 +6,9 @@
 #include "engine/ui/sprite.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
-#include "game/core/ui_main.h"
+#include "game/core/machine/machine_host.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
-#include "game/screens/common/ui_common.h"
 
 namespace game {
 
@@ -44,14 +43,14 @@ void SpecialBonus::OnTriggerEnter(engine::physics::Collider& other) {
   const std::string caption = DataTableManager::GetTableString(str::kBonusTargetPrize);
   if (random.Range(0, 100) < 50) {
     const int n = random.Range(1, 99);
-    if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, "ticket", n);
+    if (MachineHost::Current) MachineHost::Current->ShowGotItem(caption, "ticket", n);
     if (GameMain::saveData) AddToCounter(GameMain::saveData->Ticket, n);
   } else {
     const int n = random.Range(1, 50);
-    if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, "icon_16", n);
+    if (MachineHost::Current) MachineHost::Current->ShowGotItem(caption, "icon_16", n);
     if (GameMain::saveData) AddToCounter(GameMain::saveData->Money, n);
   }
-  if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
+  if (MachineHost::Current) MachineHost::Current->UpdateAllPoints();
 }
 
 }  // namespace game

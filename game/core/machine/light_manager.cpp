@@ -8,7 +8,7 @@
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/record_counters.h"
-#include "game/core/ui_main.h"
+#include "game/core/machine/machine_host.h"
 
 namespace game {
 
@@ -27,15 +27,17 @@ void LightTrigger::OnTriggerEnter(engine::physics::Collider& other) {
   if (!IsTriggerable) return;
   const std::string& name = other.node().name();
   engine::log::Info(name);
-  UI_Main* main = UI_Main::Inst;
+  MachineHost* main = MachineHost::Current;
   if (name == "Ball" && On) {
     if (main) main->HitOn();
+  } else if (main) {
+    main->CountMiss();
   } else if (GameMain::saveData) {
     AddToCounter(GameMain::saveData->Record_P0, 1);
   }
   if (main) main->FinishRound();
   IsTriggerable = false;
-  if (main && main->stageEffects) main->stageEffects->CheckBonus();
+  if (StageEffects* stage = main ? main->stage() : nullptr) stage->CheckBonus();
 }
 
 void LightManager::OnStart() {

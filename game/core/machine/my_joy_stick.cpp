@@ -8,7 +8,8 @@
 #include "engine/ui/ui_units.h"
 #include "game/core/game_main.h"
 #include "game/core/sound_manager.h"
-#include "game/core/ui_main.h"
+#include "game/core/machine/machine_host.h"
+#include "game/core/round/round.h"
 
 namespace game {
 namespace {
@@ -95,10 +96,10 @@ void InsertPress::OnUpdate() {
   Timer += GameMain::CacheDeltaTime;
   if (Timer <= kRepeatInterval) return;
   Timer = 0;
-  UI_Main* main = UI_Main::Inst;
+  MachineHost* main = MachineHost::Current;
   if (!main) return;
   main->InsertPoint(&node());
-  if (main->passPoint >= kStopAtBet) {
+  if (main->round().passPoint >= kStopAtBet) {
     PressTimer = 0;
     IsPress = false;
   }

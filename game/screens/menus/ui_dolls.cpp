@@ -7,7 +7,7 @@
 #include "engine/text/number_format.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 #include "game/data/string_ids.h"
 #include "game/screens/framework/transform_util.h"
 #include "game/screens/menus/menu_text.h"

@@ -86,6 +86,8 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirLine) {
     EXPECT_FALSE(Replay::Parse(c.text, &error)) << c.text;
     if (c.line > 0) {
       EXPECT_NE(error.find("line " + std::to_string(c.line) + ":"), std::string::npos) << c.text << " -> " << error;
+    } else {
+      EXPECT_EQ(error.find("line "), std::string::npos) << "an empty file has no line to name: " << error;
     }
   }
 }

@@ -140,6 +140,32 @@ TEST(XmlRecordTest, CharacterReferencesBecomeCharactersOrFailTheDocument) {
   EXPECT_EQ(group.Tags, std::vector<std::string>{"&#0;"});
 }
 
+// Raw bytes follow the same rule as references: what a reference may not
+// name (a surrogate, past U+10FFFF) may not stand encoded either, nor any other
+// ill-formed sequence, in a text, a CDATA section or anywhere else.
+TEST(XmlRecordTest, IllFormedUtf8FailsTheDocumentWherever) {
+  const struct {
+    const char* name;
+    std::string document;
+    std::size_t offset;
+  } cases[] = {
+      {"an encoded surrogate in a text", "<HostGroup><Tags><string>a\xED\xA0\x80</string></Tags></HostGroup>", 26},
+      {"an encoded low surrogate in CDATA", "<HostGroup><Tags><string><![CDATA[\xED\xBF\xBF]]></string></Tags></HostGroup>", 34},
+      {"past U+10FFFF", "<HostGroup><Tags><string>\xF4\x90\x80\x80</string></Tags></HostGroup>", 25},
+      {"an overlong slash", "<HostGroup><Tags><string>\xC0\xAF</string></Tags></HostGroup>", 25},
+      {"a stray continuation in a comment", "<!-- \x80 --><HostGroup/>", 5},
+      {"a cut sequence at the end", "<HostGroup/>\xE4\xB8", 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostGroup group;
+    const auto failure = ReadXml(c.document, group);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->message.find("ill-formed UTF-8"), std::string::npos) << failure->message;
+    EXPECT_NE(failure->message.find("offset " + std::to_string(c.offset)), std::string::npos) << failure->message;
+  }
+}
+
 TEST(XmlRecordTest, OneRootElementAndNoTextAroundIt) {
   const struct {
     const char* document;

@@ -1,6 +1,7 @@
 #include "engine/storage/preferences.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -300,3 +301,89 @@ TEST_F(PreferencesTest, UnopenablePlaceGivesNullAndMovesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's database left mid-transaction: a child process changes
+// most of its pages with a tiny cache (so the changes reach the file) and dies
+// before committing, leaving a hot rollback journal beside it.
+void LeaveForeignDatabaseMidTransaction(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=DELETE; CREATE TABLE scores(name TEXT, blob TEXT);"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                         " INSERT INTO scores SELECT 'p' || i, printf('%.2000c', 'x') FROM n;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* mid = nullptr;
+    sqlite3_open(file.c_str(), &mid);
+    sqlite3_exec(mid, "PRAGMA cache_size=1; BEGIN; UPDATE scores SET blob = printf('%.2000c', 'y');", nullptr,
+                 nullptr, nullptr);
+    _exit(0);  // no commit, no rollback: the journal stays hot
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+// What is not ours goes aside exactly as found, before SQLite can repair it:
+// a hot journal is not rolled back, a file too short to be a database is not
+// taken for an empty one. Our own store, with its last commits only in its
+// log, opens with them.
+TEST_F(PreferencesTest, FilesThatAreNotOursGoAsideUntouchedWithTheirJournals) {
+  {
+    SCOPED_TRACE("another program's database with a hot journal");
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    LeaveForeignDatabaseMidTransaction(file);
+    const std::string bytes = ReadBytes(file), journal = ReadBytes(file.string() + "-journal");
+    ASSERT_GT(journal.size(), 4096u) << "the fixture left no hot journal";
+    auto store = OpenOrFail(file);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->moved_aside().has_value());
+    // Compared whole but never printed: the files are binary and large.
+    EXPECT_TRUE(ReadBytes(*store->moved_aside()) == bytes) << "the database was changed before it went aside";
+    EXPECT_TRUE(ReadBytes(store->moved_aside()->string() + "-journal") == journal) << "the journal was not kept as found";
+    EXPECT_TRUE(store->Keys().empty());
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find(".store-check"), std::string::npos) << "scratch left behind";
+  }
+  for (const std::string& bytes : {std::string("x"), std::string("\0", 1), std::string("SQLite format 3")}) {
+    SCOPED_TRACE("a short file of " + std::to_string(bytes.size()) + " bytes");
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    WriteBytes(file, bytes);
+    auto store = OpenOrFail(file);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->moved_aside().has_value());
+    EXPECT_EQ(ReadBytes(*store->moved_aside()), bytes);
+  }
+  {
+    SCOPED_TRACE("our store whose last commit is only in its log");
+    testing_support::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string error;
+      auto store = Preferences::Open(file, &error);
+      if (!store) _exit(1);
+      store->SetString("PlayerSaveJ", "in the log");
+      _exit(store->Flush() ? 0 : 1);  // dies with the commit in -wal, never checkpointed
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    auto store = OpenOrFail(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->moved_aside().has_value());
+    EXPECT_EQ(store->GetString("PlayerSaveJ"), "in the log");
+  }
+}

@@ -4,6 +4,7 @@
 
 #include "engine/text/locale.h"
 #include "engine/text/number_format.h"
+#include "engine/text/printable.h"
 #include "engine/text/utf16.h"
 #include "engine/text/utf8.h"
 
@@ -51,3 +52,59 @@ TEST(Utf16Length, CountsCodeUnits) {
 }
 
 }  // namespace
+
+// The sequence rules at their edges: the last code point before and the first
+// after the surrogates, the last one of all, and the forms just past them.
+TEST(Utf8Test, FirstIllFormedSequenceIsFoundAtItsEdges) {
+  const struct {
+    std::string text;
+    std::optional<std::size_t> bad;
+  } cases[] = {
+      {"", std::nullopt},
+      {"plain ascii", std::nullopt},
+      {"\xED\x9F\xBF", std::nullopt},          // U+D7FF
+      {"\xEE\x80\x80", std::nullopt},          // U+E000
+      {"\xF4\x8F\xBF\xBF", std::nullopt},      // U+10FFFF
+      {"\xE4\xB8\xAD\xE6\x96\x87", std::nullopt},
+      {"ab\xED\xA0\x80", 2},                   // U+D800 encoded
+      {"\xED\xBF\xBF", 0},                     // U+DFFF encoded
+      {"x\xF4\x90\x80\x80", 1},                // past U+10FFFF
+      {"\xE0\x80\xAF", 0},                     // overlong
+      {"\xC1\xBF", 0},                         // overlong two-byte
+      {"ok\xE4\xB8", 2},                       // cut at the end
+      {"\x80", 0},                             // a stray continuation
+      {"\xF8\x88\x80\x80\x80", 0},             // a five-byte form
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::text::FirstIllFormedUtf8(c.text), c.bad) << testing::PrintToString(c.text);
+  }
+}
+
+TEST(PrintableTest, ControlsAndBrokenSequencesAreEscapedAndLongTextsCut) {
+  using engine::text::Printable;
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"plain, 中文 and tabs\tand\nnewlines", "plain, 中文 and tabs\tand\nnewlines"},
+      {"\x1B]0;owned\x07title", "\\x1B]0;owned\\x07title"},
+      {"\x1B[2J\x1B[31mred", "\\x1B[2J\\x1B[31mred"},
+      {"cr\rforged", "cr\\rforged"},
+      {std::string("nul\0in", 6), "nul\\x00in"},
+      {"del\x7F", "del\\x7F"},
+      {"c1 \xC2\x9B" "31m", "c1 \\u009B31m"},
+      {"raw \x9B byte", "raw \\x9B byte"},
+      {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Printable(c.in), c.out) << testing::PrintToString(c.in);
+
+  const std::string huge(50u << 20, 'v');
+  const std::string cut = Printable(huge);
+  EXPECT_LE(cut.size(), engine::text::kMaxPrintableBytes + 32);
+  EXPECT_EQ(cut.substr(0, 8), "vvvvvvvv");
+  EXPECT_NE(cut.find("(52428800 bytes)"), std::string::npos) << cut.substr(cut.size() - 40);
+  // Cut at a sequence, never inside one, and escapes count towards the bound.
+  const std::string chinese = Printable(std::string(3000, '\x1B') + "中文中文", 10);
+  EXPECT_EQ(chinese.substr(0, 12), "\\x1B\\x1B\\x1B");
+  EXPECT_NE(chinese.find("(3012 bytes)"), std::string::npos) << chinese;
+}

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
 #include "game/data/doll_data.h"
+#include "game/data/global_const.h"
 #include "game/data/effect_data.h"
 #include "game/data/string_table_data.h"
 
@@ -61,6 +67,45 @@ TEST(TableRegistryTest, FileNameIsStoredInLowerCase) {
   EXPECT_EQ(value.FileName(), "doll_table");
   EXPECT_EQ(EnumClassValue(&TypeOf<game::DollData>()).FileName(), "");
   EXPECT_EQ(EnumClassValue().ClassType(), nullptr);
+}
+
+TEST(TableRegistryTest, TheDeclarationNumbersTheKindsAndTheVisitorAgreesWithTheAnnotations) {
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < game::kDataTables.size(); ++i) {
+    const game::DataTableDeclaration& table = game::kDataTables[i];
+    EXPECT_EQ(static_cast<std::size_t>(table.kind), i + 1) << table.fileName;
+    EXPECT_EQ(game::FindDataTable(table.kind), &table);
+    EXPECT_TRUE(names.insert(table.fileName).second) << "two tables named " << table.fileName;
+    EXPECT_EQ(EnumClassValue::GetEnumDataTables(table.fileName), table.kind);
+  }
+  const auto record_of = [](EnumDataTables kind) {
+    return game::VisitDataTable(
+        kind,
+        []<EnumDataTables Kind>(game::DataTableKind<Kind>) {
+          return &TypeOf<typename game::DataTableKind<Kind>::Record>();
+        },
+        [] { return static_cast<const engine::reflect::TypeDescriptor*>(nullptr); });
+  };
+  for (const EnumDataTables kind : game::kAllDataTables) EXPECT_EQ(record_of(kind), EnumClassValue::GetClassType(kind));
+  EXPECT_EQ(record_of(static_cast<EnumDataTables>(-1)), nullptr);
+  EXPECT_EQ(game::FindDataTable(EnumDataTables::None), nullptr);
+  EXPECT_EQ(game::GLOBALCONST::DataTableFileName::STRINGDATA, "string");
+}
+
+// The server folder tool reads the same declaration: it must serve exactly
+// the tables the server may update, in the order the game requests them.
+TEST(TableRegistryTest, TheServerFolderToolServesTheDeclaredTables) {
+  std::string expected;
+  for (const game::DataTableDeclaration& table : game::kDataTables)
+    if (table.source == game::TableSource::Updatable) expected += std::string(table.fileName) + "\n";
+  const std::string command =
+      std::string("python3 '") + MARBLE_ASSET_DIR + "/../tools/resourcegen/make_server.py' --list-tables 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_NE(pipe, nullptr);
+  std::string listed;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) listed += buffer;
+  EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

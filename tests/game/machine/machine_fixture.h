@@ -12,7 +12,7 @@
 #include "engine/ui/label.h"
 #include "game/core/game_main.h"
 #include "game/core/player_save_data.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 #include "tests/game/core/game_fixture.h"
 
 namespace machine_test {

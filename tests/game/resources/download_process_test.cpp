@@ -157,7 +157,13 @@ TEST(ServerUrlTest, OnlyHttpUrlsWithAHost) {
   for (const Case& c :
        {Case{"http://127.0.0.1:8000", "http://127.0.0.1:8000"}, Case{"http://127.0.0.1:8000/", "http://127.0.0.1:8000"},
         Case{"HTTPS://example.org/updates//", "HTTPS://example.org/updates"}, Case{"ftp://x", ""}, Case{"http://", ""},
-        Case{"http:///x", ""}, Case{"127.0.0.1:8000", ""}, Case{"http://a b", ""}, Case{"", ""}}) {
+        Case{"http:///x", ""}, Case{"127.0.0.1:8000", ""}, Case{"http://a b", ""}, Case{"", ""},
+        // the port: 1 to 65535 in plain digits, or none
+        Case{"http://h:65535/x", "http://h:65535/x"}, Case{"http://h:1", "http://h:1"}, Case{"http://h:65536", ""},
+        Case{"http://h:0", ""}, Case{"http://h:99999999999999999999", ""}, Case{"http://h:", ""},
+        Case{"http://h:8o", ""}, Case{"http://h:+80", ""}, Case{"http://:8000", ""},
+        Case{"http://[::1]:8000/", "http://[::1]:8000"}, Case{"http://[::1]", "http://[::1]"},
+        Case{"http://[::1]:70000", ""}, Case{"http://[::1", ""}, Case{"http://h:80?x=1", "http://h:80?x=1"}}) {
     std::string why;
     EXPECT_EQ(game::NormaliseServerUrl(c.url, &why), c.normal) << c.url;
     EXPECT_EQ(why.empty(), std::string(c.normal).size() > 0) << c.url;

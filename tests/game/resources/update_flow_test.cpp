@@ -134,6 +134,7 @@ struct FaultCase {
   const char* name;
   LoopbackHttpServer::Response response;
   bool refused_connection = false;
+  const char* says = "";  // in the warning or error that names the table's URL
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -150,7 +151,15 @@ TEST_P(TableFaults, NeverReplaceTheStoredTableAndAskAgainNextTime) {
   } else {
     server.Set("/files/json/string.json", c.response);
   }
+  testing_support::LogCapture log;
   Check();
+  // One line says why, with the address it came from.
+  bool said = false;
+  for (const auto& entry : log.entries())
+    said = said || (entry.severity >= engine::log::Severity::Warning &&
+                    entry.text.find("/json/string.json") != std::string::npos &&
+                    entry.text.find(c.says) != std::string::npos);
+  EXPECT_TRUE(said) << "no warning names the URL and \"" << c.says << "\"";
 
   EXPECT_EQ(State(EnumDataTables::StringData), ReadDataState::ReadError);
   EXPECT_EQ(Local("string.json"), storedBefore);
@@ -173,17 +182,57 @@ TEST_P(TableFaults, NeverReplaceTheStoredTableAndAskAgainNextTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableFaults,
-    ::testing::Values(FaultCase{"NotFound", {404, "gone"}}, FaultCase{"RefusedConnection", {}, true},
-                      FaultCase{"Stalls", {200, std::string(4000, ' '), Mode::StallAfterHead, 10}},
+    ::testing::Values(FaultCase{"NotFound", {404, "gone"}, false, "HTTP status 404"},
+                      FaultCase{"RefusedConnection", {}, true, "onnect"},
+                      FaultCase{"Stalls", {200, std::string(4000, ' '), Mode::StallAfterHead, 10}, false, "stalled"},
                       FaultCase{"CutShort", {200, testing_support::ChangedStringTable(), Mode::CutShort, 500}},
-                      FaultCase{"FarTooLarge", {200, "[" + std::string(1024 * 1024, ' ') + "]"}},
+                      FaultCase{"FarTooLarge", {200, "[" + std::string(1024 * 1024, ' ') + "]"}, false, "cap"},
                       FaultCase{"FarTooLargeWithoutLength",
-                                {200, "[" + std::string(1024 * 1024, ' ') + "]", Mode::NoLength}},
-                      FaultCase{"NotJson", {200, "<html>maintenance</html>"}},
-                      FaultCase{"NotATable", {200, R"({"ID": 4001})"}},
-                      FaultCase{"WrongRecordTypes", {200, R"([{"ID": "four thousand", "Content": ["a", "b"]}])"}},
-                      FaultCase{"EmptyArray", {200, "[]"}}),
+                                {200, "[" + std::string(1024 * 1024, ' ') + "]", Mode::NoLength}, false, "cap"},
+                      FaultCase{"NotJson", {200, "<html>maintenance</html>"}, false, "not valid JSON"},
+                      FaultCase{"NotATable", {200, R"({"ID": 4001})"}, false, "single object"},
+                      FaultCase{"WrongRecordTypes", {200, R"([{"ID": "four thousand", "Content": ["a", "b"]}])"}, false,
+                                "record 0, member ID"},
+                      FaultCase{"EmptyArray", {200, "[]"}, false, "empty array"},
+                      // Tables of the wrong shape: they would blank the collection if kept.
+                      FaultCase{"OnlyUnknownMembers", {200, R"([{"foo": 1}])"}, false, "member foo"},
+                      FaultCase{"AnEmptyRecord", {200, "[{}]"}, false, "record 0, member ID: missing"},
+                      FaultCase{"ANullKey", {200, R"([{"ID": null}])"}, false, "record 0, member ID: null"},
+                      FaultCase{"TheDollTable", {200, testing_support::BuiltInTable("doll")}, false,
+                                "is not a field of StringTableData"},
+                      FaultCase{"AKeyThatReadsAsZero", {200, R"([{"ID": 4e3, "Content": ["a", "b"]}])"}, false,
+                                "the number 4e3"},
+                      FaultCase{"TwoRecordsOneKey",
+                                {200, R"([{"ID": 1, "Content": ["a"]}, {"ID": 1, "Content": ["b"]}])"}, false,
+                                "record 1: the key 1"},
+                      FaultCase{"AMemberNamedTwice", {200, R"([{"ID": 1, "Content": ["a"], "ID": 2}])"}, false,
+                                "named twice"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A price that would read as 0 (a free doll): the doll table stays as it was,
+// on disk, in memory and in the local list's version.
+TEST_F(UpdateFlow, ADollTableWhosePriceWouldReadAsZeroIsRefused) {
+  StoreLastUpdate(kAllAtOne);
+  const std::string stored = Local("doll.json");
+  const std::uint32_t first = DataTableManager::GetAllDoll().front().ID;
+  const std::uint32_t price = DataTableManager::GetDollData(first).Price;
+  ASSERT_GT(price, 0U);
+  std::string served = testing_support::BuiltInTable("doll");
+  const std::string from = "\"Price\": " + std::to_string(price);
+  ASSERT_NE(served.find(from), std::string::npos);
+  served.replace(served.find(from), from.size(), "\"Price\": 1e2");
+  ServeList({{"doll", 2}, {"string", 1}, {"effect", 1}});
+  server.Set("/files/json/doll.json", served);
+  Check();
+  EXPECT_EQ(State(EnumDataTables::DollData), ReadDataState::ReadError);
+  EXPECT_EQ(DataTableManager::GetDollData(first).Price, price);
+  EXPECT_EQ(Local("doll.json"), stored);
+  EXPECT_NE(Local("update_info.xml").find("<FileName>doll</FileName>\n      <VersionNum>1</VersionNum>"),
+            std::string::npos)
+      << "not marked current: " << Local("update_info.xml");
+  Check();
+  EXPECT_EQ(server.CountRequests("/files/json/doll.json"), 2) << "the next check asks again";
+}
 
 TEST_F(UpdateFlow, A404IsReportedAsNotFound) {
   StoreLastUpdate(kAllAtOne);

@@ -19,7 +19,7 @@
 #include "engine/ui/ui_units.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/light_manager.h"
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 #include "game/screens/common/ui_common.h"
 #include "tests/game/core/game_fixture.h"
 

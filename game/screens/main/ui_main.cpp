@@ -1,4 +1,4 @@
-#include "game/core/ui_main.h"
+#include "game/screens/main/ui_main.h"
 
 #include <cmath>
 
@@ -13,7 +13,6 @@
 #include "game/core/machine/light_manager.h"
 #include "game/core/machine/my_joy_stick.h"
 #include "game/core/machine/stage_effects.h"
-#include "game/core/record_counters.h"
 #include "game/core/sound_manager.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
@@ -63,6 +62,7 @@ std::string UI_Main::RatePreview(std::int32_t points) const { return Text(str::k
 void UI_Main::OnStart() {
   if (MyJoyStick* stick = _joyStick.get()) stick->onRelease = [this](float len) { OnClawRelease(len); };
   Inst = this;
+  MachineHost::Current = this;
   UpdateAllPoints();
   CheckMoneyVideo();
   if (ADManager::Inst) {
@@ -103,6 +103,7 @@ void UI_Main::RefreshTexts() {
 
 void UI_Main::OnDestroy() {
   if (Inst == this) Inst = nullptr;
+  if (MachineHost::Current == this) MachineHost::Current = nullptr;
 }
 
 void UI_Main::OnUpdate() {
@@ -126,49 +127,32 @@ void UI_Main::UpdateAllPoints() {
   SetText(_score, "HighScore " + engine::text::FormatGrouped(s.Record_Score));
 }
 
+RoundTerms UI_Main::Terms() const {
+  RoundTerms terms;
+  if (const StageEffects* stage = stageEffects.get()) {
+    terms.cost = stage->RoundCost();
+    terms.betCap = stage->BetCap();
+    terms.ticketBonus = stage->TicketBonus;
+  }
+  return terms;
+}
+
+PlayerSaveData* UI_Main::Record() { return GameMain::saveData.get(); }
+
+void UI_Main::Persist() { GameMain::Save(); }
+
+void UI_Main::ShowGotItem(const std::string& caption, const std::string& icon, int value) {
+  if (UI_Common::Inst) UI_Common::Inst->ShowGetItemHint(caption, icon, value);
+}
+
 void UI_Main::GameStart() {
   if (ADManager::Inst) ADManager::Inst->RequestBanner();
-  const std::int32_t cost = stageEffects ? stageEffects->RoundCost() : 10;
-  PlayerSaveData& s = Save();
-  if (s.Money - cost < 0) {
-    FloatHint(ReplaceA(Text(str::kNotEnoughCoins), std::to_string(cost)));
-    CheckMoneyVideo();
-    return;
-  }
-  AddToCounter(s.Money, -cost);
-  IsGameStart = true;
-  FloatHint("[FFFF00]" + ReplaceA(Text(str::kRoundOpened), std::to_string(cost)));
-  curPoint = kPointsPerRound;
-  passPoint = 0;
-  UpdateAllPoints();
-  SetTextAt(_StopBt.get(), "Label", "??");
-  TransformUtil::SetActive(_ballWall.get(), true);
-  if (engine::Node* ball = _ball.get()) ball->set_local_position(kBallReset);
-  TransformUtil::SetActive(_gStart.get(), false);
-  TransformUtil::SetActive(_gClose.get(), true);
-  TransformUtil::SetActive(_GamePanel.get(), true);
-  SetText(_rateStr, RatePreview(0));
-  GameMain::Save();
-  SetTextAt(_GamePanel.get(), "InsertPoint/Bet", Text(str::kBetButton));
-  SetTextAt(_GamePanel.get(), "Close/Label", Text(str::kCashOutButton));
-  SetTextAt(_GamePanel.get(), "Help/Label", Text(str::kHelpButton));
-  if (s.FirstPlay) {
-    s.FirstPlay = false;
-    ClickHelp();
-  }
+  Open(Terms());
   CheckMoneyVideo();
 }
 
 void UI_Main::InsertPoint(engine::Node* bt) {
-  const std::int32_t cap = stageEffects ? stageEffects->BetCap() : 99;
-  if (passPoint > cap) {
-    FloatHint(Text(str::kBetCapReached) + std::to_string(cap) + "!!");
-    return;
-  }
-  if (!IsGameStart || curPoint < 1) {
-    FloatHint(Text(str::kNoPointsToBet));
-    return;
-  }
+  if (!Insert(Terms())) return;
   if (bt) {
     TransformUtil::PlayerTweenScale(bt);
     if (engine::Node* ball = bt->Find("Ball")) {
@@ -176,38 +160,11 @@ void UI_Main::InsertPoint(engine::Node* bt) {
       TransformUtil::PlayerAllTweener(ball);
     }
   }
-  curPoint -= 1;
-  passPoint += 1;
-  UpdateAllPoints();
-  AddToCounter(Save().Record_CoinCount, 1);
-  if (!StopAlready) {
-    if (lightManager) lightManager->Play();
-    SetTextAt(_StopBt.get(), "Label", Text(str::kStopButton));
-    TransformUtil::SetTweenScaleEnabled(_StopBt.get(), true);
-  }
-  if (SoundManager::Inst) SoundManager::Inst->PlaySound("close");
 }
 
 void UI_Main::ClickStop() {
-  if (passPoint < 1) {
-    FloatHint(Text(str::kStopWithoutBet));
-    return;
-  }
   const std::int32_t rate = lightManager ? lightManager->GetRate() : 0;
-  if (lightManager) lightManager->Stop();
-  TransformUtil::SetTweenScaleEnabled(_StopBt.get(), false);
-  SetTextAt(_StopBt.get(), "Label", "x" + std::to_string(rate));
-  StopAlready = true;
-  TransformUtil::SetActive(_ballWall.get(), false);
-  if (engine::Node* ball = _ball.get()) {
-    // A small nudge along the ball's own x axis wakes the resting body.
-    const engine::Vec3 axis = ball->WorldMatrix().TransformVector({1, 0, 0});
-    const float len = axis.Length();
-    const engine::Vec3 nudge = len > 0 ? axis * (0.01F / len) : engine::Vec3{};
-    ball->set_world_position(ball->world_position() + nudge);
-  }
-  SetText(_rateStr, RatePreview(passPoint * rate));
-  if (SoundManager::Inst) SoundManager::Inst->PlaySound("joystick");
+  StopRoulette(rate, lightManager && lightManager->IsBigPrice());
 }
 
 void UI_Main::OnClawRelease(float len) {
@@ -216,86 +173,130 @@ void UI_Main::OnClawRelease(float len) {
   engine::Node* shoot = _shootPoint.get();
   engine::physics::Rigidbody* body = _ballRig.get();
   if (!ball || !shoot || !body) return;
-  if ((ball->world_position() - shoot->world_position()).Length() < kLaunchTolerance)
-    body->set_velocity({0, len * kLaunchSpeedPerPull});
+  Launch(len, (ball->world_position() - shoot->world_position()).Length() < kLaunchTolerance);
 }
 
 void UI_Main::HitOn() {
-  if (SoundManager::Inst) SoundManager::Inst->PlaySound("new");
   const std::int32_t rate = lightManager ? lightManager->GetRate() : 0;
-  const bool big = lightManager && lightManager->IsBigPrice();
-  const std::string caption = fmt::format("{} x {} = ", rate, passPoint);
-  const std::int32_t win = passPoint * rate;
-  if (UI_Common::Inst) {
-    if (big) UI_Common::Inst->ShowBigPriceHint(caption, win);
-    else UI_Common::Inst->ShowPriceHint(caption, win);
-  }
-  PlayerSaveData& s = Save();
-  AddToCounter(curPoint, win);
-  AddToCounter(s.Record_TotalMoney, curPoint);
-  switch (rate) {
-    case 2: AddToCounter(s.Record_P2, 1); break;
-    case 4: AddToCounter(s.Record_P4, 1); break;
-    case 6: AddToCounter(s.Record_P6, 1); break;
-    case 8: AddToCounter(s.Record_P8, 1); break;
-    case 10: AddToCounter(s.Record_P10, 1); break;
-    default: break;
-  }
-  if (curPoint > s.Record_Score) {
-    s.Record_Score = curPoint;
-    UpdateAllPoints();
-  }
+  Hit(rate, lightManager && lightManager->IsBigPrice());
   CheckMoneyVideo();
 }
 
-void UI_Main::FinishRound() {
-  passPoint = 0;
-  UpdateAllPoints();
-  SetTextAt(_StopBt.get(), "Label", "??");
-  TransformUtil::SetActive(_ballWall.get(), true);
-  StopAlready = false;
-  SetText(_rateStr, RatePreview(0));
-  if (curPoint > 0) return;
-  FloatHint(Text(str::kRoundOver));
-  TransformUtil::SetActive(_gStart.get(), true);
-  TransformUtil::SetActive(_gClose.get(), false);
-  TransformUtil::SetActive(_GamePanel.get(), false);
-  GameMain::Save();
-}
+void UI_Main::CountMiss() { Miss(); }
+
+void UI_Main::FinishRound() { EndBet(); }
 
 void UI_Main::GameClose() {
   if (UI_Common::Inst) UI_Common::Inst->ShowConfirmWindow(Text(str::kConfirmCashOut), [this] { ConfirmClose(); }, nullptr);
 }
 
-void UI_Main::EndBetInPlay() {
-  // A ball still on its way belongs to the round being closed: its bet ends
-  // here, so it can neither pay into a closed round nor carry a stopped
-  // roulette into the next one. The barrier is left alone (the ball may be
-  // above it in the lane); the next round puts the ball back on the shoot point.
-  if (lightManager) {
-    lightManager->Stop();
-    lightManager->DisarmAll();
-  }
-  TransformUtil::SetTweenScaleEnabled(_StopBt.get(), false);
-  passPoint = 0;
-  StopAlready = false;
+void UI_Main::ConfirmClose() { CashOut(Terms()); }
+
+void UI_Main::ResetBetLabels() {
   SetTextAt(_StopBt.get(), "Label", "??");
   SetText(_rateStr, RatePreview(0));
 }
 
-void UI_Main::ConfirmClose() {
-  if (passPoint > 0 || StopAlready) EndBetInPlay();
-  TransformUtil::SetActive(_gStart.get(), true);
-  TransformUtil::SetActive(_gClose.get(), false);
-  const std::int32_t tickets = stageEffects ? stageEffects->TicketsFor(curPoint) : curPoint;
-  FloatHint("[60CAFF]+" + std::to_string(tickets) + " " + Text(str::kTicketsUnit));
-  PlayerSaveData& s = Save();
-  AddToCounter(s.Ticket, tickets);
-  AddToCounter(s.Record_Ticket, tickets);
-  curPoint = 0;
-  UpdateAllPoints();
-  GameMain::Save();
-  TransformUtil::SetActive(_GamePanel.get(), false);
+void UI_Main::Show(const RoundEvent& e) {
+  switch (e.kind) {
+    case RoundEventKind::Refused:
+      switch (e.refusal) {
+        case RoundRefusal::NotEnoughCoins:
+          FloatHint(ReplaceA(Text(str::kNotEnoughCoins), std::to_string(e.cost)));
+          break;
+        case RoundRefusal::BetCapReached: FloatHint(Text(str::kBetCapReached) + std::to_string(e.cap) + "!!"); break;
+        case RoundRefusal::NoPointsToBet: FloatHint(Text(str::kNoPointsToBet)); break;
+        case RoundRefusal::NothingBet: FloatHint(Text(str::kStopWithoutBet)); break;
+        case RoundRefusal::None: break;
+      }
+      break;
+    case RoundEventKind::Opened:
+      FloatHint("[FFFF00]" + ReplaceA(Text(str::kRoundOpened), std::to_string(e.cost)));
+      UpdateAllPoints();
+      SetTextAt(_StopBt.get(), "Label", "??");
+      TransformUtil::SetActive(_ballWall.get(), true);
+      if (engine::Node* ball = _ball.get()) ball->set_local_position(kBallReset);
+      TransformUtil::SetActive(_gStart.get(), false);
+      TransformUtil::SetActive(_gClose.get(), true);
+      TransformUtil::SetActive(_GamePanel.get(), true);
+      SetText(_rateStr, RatePreview(0));
+      SetTextAt(_GamePanel.get(), "InsertPoint/Bet", Text(str::kBetButton));
+      SetTextAt(_GamePanel.get(), "Close/Label", Text(str::kCashOutButton));
+      SetTextAt(_GamePanel.get(), "Help/Label", Text(str::kHelpButton));
+      break;
+    case RoundEventKind::FirstRound: ClickHelp(); break;
+    case RoundEventKind::BetInserted:
+      UpdateAllPoints();
+      if (e.spins) {
+        if (lightManager) lightManager->Play();
+        SetTextAt(_StopBt.get(), "Label", Text(str::kStopButton));
+        TransformUtil::SetTweenScaleEnabled(_StopBt.get(), true);
+      }
+      if (SoundManager::Inst) SoundManager::Inst->PlaySound("close");
+      break;
+    case RoundEventKind::RouletteStopped:
+      if (lightManager) lightManager->Stop();
+      TransformUtil::SetTweenScaleEnabled(_StopBt.get(), false);
+      SetTextAt(_StopBt.get(), "Label", "x" + std::to_string(e.multiplier));
+      TransformUtil::SetActive(_ballWall.get(), false);
+      if (engine::Node* ball = _ball.get()) {
+        // A small nudge along the ball's own x axis wakes the resting body.
+        const engine::Vec3 axis = ball->WorldMatrix().TransformVector({1, 0, 0});
+        const float len = axis.Length();
+        const engine::Vec3 nudge = len > 0 ? axis * (0.01F / len) : engine::Vec3{};
+        ball->set_world_position(ball->world_position() + nudge);
+      }
+      SetText(_rateStr, RatePreview(e.payout));
+      if (SoundManager::Inst) SoundManager::Inst->PlaySound("joystick");
+      break;
+    case RoundEventKind::BallLaunched:
+      if (engine::physics::Rigidbody* body = _ballRig.get()) body->set_velocity({0, e.speed});
+      break;
+    case RoundEventKind::Hit: {
+      if (SoundManager::Inst) SoundManager::Inst->PlaySound("new");
+      const std::string caption = fmt::format("{} x {} = ", e.multiplier, e.bet);
+      if (UI_Common::Inst) {
+        if (e.big) UI_Common::Inst->ShowBigPriceHint(caption, e.payout);
+        else UI_Common::Inst->ShowPriceHint(caption, e.payout);
+      }
+      // Otherwise the labels follow when the bet ends, right after.
+      if (e.highScore) UpdateAllPoints();
+      break;
+    }
+    case RoundEventKind::Miss: break;
+    case RoundEventKind::BetEnded:
+      UpdateAllPoints();
+      TransformUtil::SetActive(_ballWall.get(), true);
+      ResetBetLabels();
+      break;
+    case RoundEventKind::RoundFinished:
+      FloatHint(Text(str::kRoundOver));
+      TransformUtil::SetActive(_gStart.get(), true);
+      TransformUtil::SetActive(_gClose.get(), false);
+      TransformUtil::SetActive(_GamePanel.get(), false);
+      break;
+    case RoundEventKind::BetVoided:
+      // The barrier is left alone (the ball may be above it in the lane); the
+      // next round puts the ball back on the shoot point.
+      if (lightManager) {
+        lightManager->Stop();
+        lightManager->DisarmAll();
+      }
+      TransformUtil::SetTweenScaleEnabled(_StopBt.get(), false);
+      ResetBetLabels();
+      break;
+    case RoundEventKind::CashedOut:
+      TransformUtil::SetActive(_gStart.get(), true);
+      TransformUtil::SetActive(_gClose.get(), false);
+      FloatHint("[60CAFF]+" + std::to_string(e.tickets) + " " + Text(str::kTicketsUnit));
+      UpdateAllPoints();
+      TransformUtil::SetActive(_GamePanel.get(), false);
+      break;
+    case RoundEventKind::VideoCoins:
+      if (Inst) Inst->UpdateAllPoints();
+      FloatHint(ReplaceA(Text(str::kCoinVideoReward), kVideoCoinsText));
+      break;
+  }
 }
 
 void UI_Main::UpdatePercent() {
@@ -381,10 +382,7 @@ void UI_Main::ConfirmGetCoin() {
 
 void UI_Main::AfterReward() {
   if (!GameMain::saveData) return;
-  AddToCounter(Save().Money, kVideoCoins);
-  if (Inst) Inst->UpdateAllPoints();
-  GameMain::Save();
-  FloatHint(ReplaceA(Text(str::kCoinVideoReward), kVideoCoinsText));
+  GrantVideoCoins();
   CheckMoneyVideo();
 }
 

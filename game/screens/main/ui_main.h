@@ -1,8 +1,9 @@
 #pragma once
-// The main screen and the rules of the machine: coins buy a round of ten
-// points, each insert bets one point and spins the lamps, Stop fixes the
-// multiplier and opens the barrier, the plunger launches the ball, a lit
-// target pays bet x multiplier, and a closed round turns into tickets.
+// The main screen: it shows the round (game/core/round) and hands it the
+// player's taps, the multiplier on show and the ball's landings. The rules
+// live in the round; the screen keeps the names the scene data, the lamps,
+// the plunger and the other screens call, and turns the round's events into
+// labels, hints, sounds and the barrier and ball.
 #include "engine/scenedata/component_table.h"
 #include <cstdint>
 #include <string>
@@ -12,12 +13,14 @@
 #include "engine/scene/node.h"
 #include "engine/scene/object.h"
 #include "game/core/machine/light_manager.h"
+#include "game/core/machine/machine_host.h"
 #include "game/core/machine/my_joy_stick.h"
 #include "game/core/machine/stage_effects.h"
+#include "game/core/round/round.h"
 
 namespace game {
 
-class UI_Main final : public engine::Component {
+class UI_Main final : public engine::Component, public Round, public MachineHost {
   MARBLE_COMPONENT(UI_Main)
 
  public:
@@ -28,18 +31,13 @@ class UI_Main final : public engine::Component {
   static constexpr engine::Vec3 kBallReset{-509, -339, 0};
   // A release launches only a ball resting this close to the shoot point (world units).
   static constexpr float kLaunchTolerance = 0.04F;
-  static constexpr float kLaunchSpeedPerPull = 30.0F;
-  static constexpr std::int32_t kPointsPerRound = 10;
-  static constexpr std::int32_t kVideoCoins = 50;
 
-  std::int32_t curPoint = 0;   // balance of the round in play
-  std::int32_t passPoint = 0;  // points bet on the current ball
+  // The round's state (curPoint, passPoint, IsGameStart, StopAlready) and its
+  // constants (kPointsPerRound, kVideoCoins, kLaunchSpeedPerPull) come from Round.
   engine::Ref<engine::Node> _cpPoint;
   engine::Ref<engine::Node> _passPoint;
   engine::Ref<engine::Node> _StopBt;
-  bool IsGameStart = false;
   engine::Ref<LightManager> lightManager;
-  bool StopAlready = false;
   engine::Ref<engine::Node> _ballWall;
   engine::Ref<engine::Node> _ball;
   engine::Ref<engine::physics::Rigidbody> _ballRig;
@@ -59,14 +57,17 @@ class UI_Main final : public engine::Component {
   engine::Ref<StageEffects> stageEffects;
 
   void GameStart();
-  void InsertPoint(engine::Node* bt);
+  void InsertPoint(engine::Node* bt) override;
   void ClickStop();
   void OnClawRelease(float len);
-  void HitOn();
-  void FinishRound();
+  void HitOn() override;
+  // An armed target that was not lit took the ball (or something else entered one).
+  void CountMiss() override;
+  void FinishRound() override;
   void GameClose();
   void ConfirmClose();
-  void UpdateAllPoints();
+  void UpdateAllPoints() override;
+  void ShowGotItem(const std::string& caption, const std::string& icon, int value) override;
   void UpdatePercent();
   // Sets every text of the screen again, in the language now chosen.
   void RefreshTexts();
@@ -82,12 +83,22 @@ class UI_Main final : public engine::Component {
   void DisableSelf(engine::Node* bt);
   void QuickGame();
 
+  Round& round() override { return *this; }
+  StageEffects* stage() override { return stageEffects.get(); }
+
   void OnStart() override;
   void OnUpdate() override;
   void OnDestroy() override;
 
+ protected:
+  PlayerSaveData* Record() override;
+  void Persist() override;
+  void Show(const RoundEvent& event) override;
+
  private:
-  void EndBetInPlay();
+  // The round's terms on the stage in play.
+  RoundTerms Terms() const;
+  void ResetBetLabels();
   void SetMenuTexts();
   void SetText(const engine::Ref<engine::Node>& label, const std::string& text);
   void SetTextAt(const engine::Node* base, std::string_view path, const std::string& text);

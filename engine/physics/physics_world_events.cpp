@@ -1,0 +1,122 @@
+// Contacts recorded inside Box2D's steps, handed to the listening
+// components after them in a fixed order.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/physics/physics_world_internal.h"
+
+namespace engine::physics {
+using namespace internal;
+
+void PhysicsWorld::OnContact(b2Contact& contact, bool begin) {
+  const b2Fixture* fa = contact.GetFixtureA();
+  const b2Fixture* fb = contact.GetFixtureB();
+  Collider* ca = ColliderOf(fa);
+  Collider* cb = ColliderOf(fb);
+  if (!ca || !cb || ca == cb) return;
+  const bool swapped = ca->serial() > cb->serial();
+  if (swapped) std::swap(ca, cb);
+  const PairKey key{ca->serial(), cb->serial()};
+  // A pair of colliders may touch through several fixtures (chain segments):
+  // only the first beginning and the last end count.
+  if (begin) {
+    if (touching_[key]++ > 0) return;
+  } else {
+    auto it = touching_.find(key);
+    if (it == touching_.end()) return;
+    if (--it->second > 0) return;
+    touching_.erase(it);
+  }
+  Event e;
+  // Events inside step k sort after those recorded before it (removals
+  // between steps) and before those recorded after it.
+  e.step = 2 * steps_run_ + (in_step_ ? 1 : 0);
+  e.key = key;
+  e.begin = begin;
+  e.trigger = fa->IsSensor() || fb->IsSensor();
+  e.a = Ref<Collider>(ca);
+  e.b = Ref<Collider>(cb);
+  const b2Body* ba = swapped ? fb->GetBody() : fa->GetBody();
+  const b2Body* bb = swapped ? fa->GetBody() : fb->GetBody();
+  e.velocity_a = FromB2(ba->GetLinearVelocity());
+  e.velocity_b = FromB2(bb->GetLinearVelocity());
+  if (begin && !e.trigger) {
+    const int count = contact.GetManifold()->pointCount;
+    if (count > 0) {
+      b2WorldManifold manifold;
+      contact.GetWorldManifold(&manifold);
+      b2Vec2 point = manifold.points[0];
+      if (count > 1) point = 0.5F * (manifold.points[0] + manifold.points[1]);
+      e.point = FromB2(point);
+      e.normal = swapped ? Vec2{-manifold.normal.x, -manifold.normal.y} : Vec2{manifold.normal.x, manifold.normal.y};
+    }
+  }
+  events_.push_back(e);
+}
+
+namespace {
+
+// The listeners of one side of a contact: the collider's node, then its
+// Rigidbody's node when that is another one.
+void CollectListeners(const Collider& collider, std::vector<Ref<Component>>& out) {
+  out.clear();
+  auto from = [&out](const Node& node) {
+    for (const auto& component : node.components())
+      if (dynamic_cast<ContactListener*>(component.get())) out.emplace_back(component.get());
+  };
+  from(collider.node());
+  if (const Rigidbody* owner = collider.attached_rigidbody(); owner && &owner->node() != &collider.node())
+    from(owner->node());
+}
+
+}  // namespace
+
+void PhysicsWorld::DispatchEvents() {
+  if (events_.empty()) return;
+  std::vector<Event> events;
+  events.swap(events_);  // listeners may cause new events (a disabled node's exits): those wait for the next tick
+  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    if (x.step != y.step) return x.step < y.step;
+    if (x.key.a != y.key.a) return x.key.a < y.key.a;
+    return x.key.b < y.key.b;
+  });
+  std::vector<Ref<Component>> listeners;
+  for (const Event& e : events) {
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? e.a.get() : e.b.get();
+      Collider* other = side == 0 ? e.b.get() : e.a.get();
+      if (!self || !other) break;  // a destroyed collider has no one to tell
+      CollectListeners(*self, listeners);
+      for (auto& ref : listeners) {
+        Component* component = ref.get();
+        self = side == 0 ? e.a.get() : e.b.get();
+        other = side == 0 ? e.b.get() : e.a.get();
+        if (!component || !component->IsActiveAndEnabled() || !self || !other) continue;
+        auto* listener = dynamic_cast<ContactListener*>(component);
+        if (e.trigger) {
+          if (e.begin)
+            listener->OnTriggerEnter(*other);
+          else
+            listener->OnTriggerExit(*other);
+          continue;
+        }
+        Collision collision;
+        collision.collider = self;
+        collision.other = other;
+        collision.other_rigidbody = other->attached_rigidbody();
+        collision.point = e.point;
+        collision.normal = side == 0 ? Vec2{-e.normal.x, -e.normal.y} : e.normal;
+        collision.relative_velocity = side == 0 ? e.velocity_a - e.velocity_b : e.velocity_b - e.velocity_a;
+        if (e.begin)
+          listener->OnCollisionEnter(collision);
+        else
+          listener->OnCollisionExit(collision);
+      }
+    }
+  }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,119 @@
+#include "engine/render/sprite_cache.h"
+
+#include <SDL_image.h>
+
+#include <cstddef>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+
+namespace engine::render {
+namespace {
+
+bool Opaque(SDL_Surface* surface) {
+  if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba == nullptr) return false;
+  bool opaque = true;
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
+
+}  // namespace
+
+std::string SpriteCache::Key(std::string_view atlas, std::string_view name) {
+  std::string key;
+  key.reserve(atlas.size() + 1 + name.size());
+  key.append(atlas).append(1, '\n').append(name);
+  return key;
+}
+
+const SpriteManifest* SpriteCache::Set(std::string_view atlas) {
+  auto it = sets_.find(atlas);
+  if (it == sets_.end()) it = sets_.emplace(std::string(atlas), SetEntry{}).first;
+  SetEntry& entry = it->second;
+  if (!entry.tried) {
+    entry.tried = true;
+    const auto folder = SpriteFolder(atlas);
+    if (folder.empty()) {
+      if (atlas.empty()) {
+        std::string places;
+        for (const auto& p : SpriteFolderCandidates()) places += (places.empty() ? "" : ", ") + p.string();
+        log::Error(fmt::format("no sprite manifest ({}) found in {}; sprites draw as placeholders. Set the "
+                               "folder with --sprite-dir or MARBLE_SPRITE_DIR.",
+                               kSpriteManifestName, places));
+      }
+    } else {
+      std::string error;
+      entry.manifest = SpriteManifest::Load(folder, &error);
+      if (!entry.manifest) log::Error(fmt::format("sprites not loaded: {}", error));
+      else log::Info(fmt::format("{} sprites from {}", entry.manifest->size(), folder.string()));
+    }
+  }
+  return entry.manifest ? &*entry.manifest : nullptr;
+}
+
+const SpriteInfo* SpriteCache::Resolve(const std::string& key, const std::string& atlas, const std::string& name) {
+  sprites_[key];
+  // An atlas nobody registered is looked up in the default set.
+  const SpriteManifest* set = atlas.empty() || SpriteFolder(atlas).empty() ? Set("") : Set(atlas);
+  const SpriteInfo* info = set ? set->Find(name) : nullptr;
+  if (info == nullptr && set && missing_logged_.insert(key).second)
+    log::Error(fmt::format("sprite \"{}\" is not in the sprite set{}", name,
+                           atlas.empty() ? std::string() : fmt::format(" \"{}\"", atlas)));
+  return info;
+}
+
+SpriteCache::Decoded SpriteCache::Decode(const SpriteInfo& info) {
+  Decoded d;
+  d.surface = IMG_Load(info.file.string().c_str());
+  if (d.surface == nullptr) d.error = IMG_GetError();
+  else d.opaque = Opaque(d.surface);
+  return d;
+}
+
+const SpriteCache::Texture* SpriteCache::Install(const std::string& key, const std::string& name,
+                                                 const SpriteInfo* info, Decoded d) {
+  Texture& slot = sprites_[key];
+  if (d.surface == nullptr) {
+    if (missing_logged_.insert(key).second)
+      log::Error(fmt::format("cannot load the sprite \"{}\" from {}: {}", name, info->file.string(), d.error));
+    return nullptr;
+  }
+  slot.texture = SDL_CreateTextureFromSurface(r_, d.surface);
+  slot.w = d.surface->w;
+  slot.h = d.surface->h;
+  slot.info = info;
+  slot.opaque = d.opaque;
+  SDL_FreeSurface(d.surface);
+  if (slot.texture == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
+  ++stats_.sprite_textures_loaded;
+  return &slot;
+}
+
+const SpriteCache::Texture* SpriteCache::Get(const std::string& atlas, const std::string& name) {
+  const std::string key = Key(atlas, name);
+  if (auto it = sprites_.find(key); it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
+  const SpriteInfo* info = Resolve(key, atlas, name);
+  if (info == nullptr) return nullptr;
+  return Install(key, name, info, Decode(*info));
+}
+
+void SpriteCache::Clear() {
+  for (auto& [key, s] : sprites_)
+    if (s.texture) SDL_DestroyTexture(s.texture);
+  sprites_.clear();
+}
+
+}  // namespace engine::render

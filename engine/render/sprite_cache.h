@@ -1,0 +1,75 @@
+#pragma once
+// The sprites' textures, each made once from its picture: the sprite sets'
+// manifests read on first use, a sprite the set lacks or whose file does not
+// load logged once and then remembered as missing. Decoding a picture is
+// surface work that any thread may do (Decode); making its texture belongs
+// to the renderer's thread (Install).
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/render/sdl_renderer.h"
+#include "engine/render/sprite_set.h"
+
+namespace engine::render {
+
+class SpriteCache {
+ public:
+  struct Texture {
+    SDL_Texture* texture = nullptr;  // null: the file could not be loaded
+    int w = 0, h = 0;
+    const SpriteInfo* info = nullptr;
+    // No transparent pixel: drawn without blending, which the software
+    // renderer does several times faster (backgrounds).
+    bool opaque = false;
+  };
+  // A sprite's picture, decoded.
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::string error;
+  };
+
+  // Counts the textures it makes in `stats.sprite_textures_loaded`.
+  SpriteCache(SDL_Renderer* target, RenderStats& stats) : r_(target), stats_(stats) {}
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+  ~SpriteCache() { Clear(); }
+
+  static std::string Key(std::string_view atlas, std::string_view name);
+
+  // The sprite's texture, loaded on first use; null (after one logged
+  // error) when there is none.
+  const Texture* Get(const std::string& atlas, const std::string& name);
+  // Whether the sprite has been looked up already (found or not).
+  bool Known(const std::string& key) const { return sprites_.contains(key); }
+  // The sprite's entry in its set; null (after one logged error) when the
+  // set lacks it. Takes the cache slot, so a missing sprite is looked up once.
+  const SpriteInfo* Resolve(const std::string& key, const std::string& atlas, const std::string& name);
+  static Decoded Decode(const SpriteInfo& info);
+  // Makes the texture of a decoded sprite and frees the surface.
+  const Texture* Install(const std::string& key, const std::string& name, const SpriteInfo* info, Decoded d);
+
+  void Clear();
+
+ private:
+  struct SetEntry {
+    bool tried = false;
+    std::optional<SpriteManifest> manifest;
+  };
+  const SpriteManifest* Set(std::string_view atlas);
+
+  SDL_Renderer* r_;
+  RenderStats& stats_;
+  std::map<std::string, SetEntry, std::less<>> sets_;
+  std::unordered_map<std::string, Texture> sprites_;
+  std::set<std::string> missing_logged_;
+};
+
+}  // namespace engine::render
