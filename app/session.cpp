@@ -30,6 +30,7 @@
 #include "engine/render/font_lookup.h"
 #include "engine/render/sprite_set.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/local_clock.h"
 #include "engine/time/time.h"
@@ -38,6 +39,11 @@
 #include "game/services/debug_overlays.h"
 
 namespace app {
+namespace {
+
+constexpr const char* kLogFileName = "marble.log";
+
+}  // namespace
 
 // What a run holds besides the pieces the run modes reach.
 struct Session::Parts {
@@ -49,6 +55,7 @@ struct Session::Parts {
   // A recorded or replayed run reads a clock that follows its ticks.
   std::optional<engine::input::TickClock> clock;
   engine::net::TransferPacing pacing;
+  std::unique_ptr<engine::storage::FolderLock> lock;  // this run's hold on its data folder
   // The fresh folder a replay without --data-dir plays in: removed at the
   // end of a run that went well, kept (and named) when there is something to look at.
   std::optional<std::filesystem::path> scratch_data;
@@ -101,14 +108,14 @@ bool Session::Start() {
     // The run's settings as they were: its config file in this store's folder, its flags.
     if (p.replay->config) {
       std::string error;
-      if (!engine::storage::WriteFile(game::kConfigFileName, *p.replay->config, &error))
+      if (!engine::storage::WriteFile(game::kConfigFileName, *p.replay->config, &error, engine::storage::Place::Config))
         engine::log::Warning(fmt::format("replay: the config file could not be put back: {}", error));
     }
     for (const auto& setting : p.replay->settings) options.settings.push_back(setting);
   }
   if (!options.record.empty()) {
     p.recording.start = SnapshotStore();
-    p.recording.config = engine::storage::ReadFile(game::kConfigFileName);
+    p.recording.config = engine::storage::ReadFile(game::kConfigFileName, engine::storage::Place::Config);
     p.recording.settings = options.settings;
   }
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
@@ -165,7 +172,47 @@ bool Session::OpenStorage() {
     code_ = kExitBadDataFolder;
     return false;
   }
-  engine::log::OpenFile(engine::storage::DataFolder() / "marble.log");
+  // Before anything is written: a second copy on the folder leaves the record, the log and the downloads as
+  // they are.
+  std::string holder;
+  switch (engine::storage::FolderLock::Take(engine::storage::DataFolder(), &parts_->lock, &holder, &error)) {
+    case engine::storage::FolderLock::Result::Taken:
+      break;
+    case engine::storage::FolderLock::Result::HeldElsewhere:
+      SayOnStderr(fmt::format("the game is already running on the data folder {}{}; quit that copy first, or give "
+                              "this one another --data-dir",
+                              engine::storage::DataFolder().string(),
+                              holder.empty() ? std::string() : fmt::format(" (process {})", holder)));
+      code_ = kExitAlreadyRunning;
+      return false;
+    case engine::storage::FolderLock::Result::Failed:
+      SayOnStderr(fmt::format("cannot use the data folder {}: {}", dir.string(), error));
+      code_ = kExitBadDataFolder;
+      return false;
+  }
+  // Without --data-dir the settings and the log have folders of their own; files a version before left in
+  // the data folder move there once.
+  std::vector<std::string> moves;
+  if (settings_.data_dir.empty()) {
+    using engine::storage::Place;
+    for (const Place place : {Place::Config, Place::State}) {
+      const std::filesystem::path folder = engine::storage::DefaultFolder(place);
+      if (!engine::storage::InitFolder(place, folder, &error)) {
+        SayOnStderr(fmt::format("cannot use the {} folder {}: {}", place == Place::Config ? "config" : "state",
+                                folder.string(), error));
+        code_ = kExitBadDataFolder;
+        return false;
+      }
+    }
+    const auto& data = engine::storage::DataFolder();
+    for (const auto& [name, place] : {std::pair{std::string(game::kConfigFileName), Place::Config},
+                                      std::pair{std::string(kLogFileName) + ".1", Place::State},
+                                      std::pair{std::string(kLogFileName), Place::State}})
+      if (std::string note = engine::storage::MoveIntoPlace(data, engine::storage::Folder(place), name); !note.empty())
+        moves.push_back(std::move(note));
+  }
+  engine::log::OpenFile(engine::storage::Folder(engine::storage::Place::State) / kLogFileName);
+  for (const std::string& note : moves) engine::log::Info(note);
   auto prefs = engine::storage::Preferences::Open(engine::storage::DataFolder() / "preferences.db", &error);
   if (!prefs) {
     engine::log::Error(fmt::format("cannot open the preference store: {}", error));

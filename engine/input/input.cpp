@@ -128,8 +128,8 @@ Vec2 Input::PointerPosition() { return State().pointer; }
 float Input::WheelDelta() { return State().wheel; }
 Vec2 Input::WheelPosition() { return State().wheel_at; }
 namespace {
-// The window switches are no answer to "press any key".
-bool CountsAsAny(Key k) { return k != Key::Fullscreen && k != Key::DebugOverlay; }
+// The window switches and the mute key are no answer to "press any key".
+bool CountsAsAny(Key k) { return k != Key::Fullscreen && k != Key::DebugOverlay && k != Key::M; }
 }  // namespace
 
 bool Input::KeyPressed(Key key) {

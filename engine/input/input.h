@@ -14,8 +14,8 @@ namespace engine {
 // round (the scene binds them to buttons); Back is Escape.
 // The keys the game knows; a controller's buttons arrive as the same keys.
 // `Any` is no key of its own: KeyPressed(Any) is true when any key went down
-// (but the fullscreen and overlay switches), KeyHeld(Any) while one is held.
-enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, Up, Left, Right, Tab, BackTab, PageUp,
+// (but the fullscreen, overlay and mute switches), KeyHeld(Any) while one is held.
+enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, M, Up, Left, Right, Tab, BackTab, PageUp,
                  PageDown, Home, End, Y, N, Any };
 
 enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text, Wheel };

@@ -59,7 +59,7 @@ ConfigFile ConfigFile::Parse(std::string_view text, std::string source) {
 }
 
 ConfigFile ConfigFile::Read(std::string_view name) {
-  const std::optional<std::string> text = ReadFile(name);
+  const std::optional<std::string> text = ReadFile(name, Place::Config);
   if (!text) return Parse({}, std::string(name));
   return Parse(*text, std::string(name));
 }

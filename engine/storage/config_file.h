@@ -27,7 +27,8 @@ class ConfigFile {
  public:
   // `source` names the text in log lines (a file name).
   static ConfigFile Parse(std::string_view text, std::string source);
-  // `name` in the data folder. A missing file is an empty config, without a
+  // `name` in the config folder (Place::Config: the data folder unless a
+  // folder of its own was set). A missing file is an empty config, without a
   // message; an unreadable one is empty too, with the reason logged.
   static ConfigFile Read(std::string_view name);
 

@@ -27,13 +27,19 @@ std::filesystem::path& CurrentFolder() {
   return folder;
 }
 
+std::filesystem::path& PlaceFolder(Place place) {
+  static std::filesystem::path config, state;
+  return place == Place::Config ? config : state;
+}
+
 void SetError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
 }
 
 // The full path of `name`, or nullopt with the reason in *why.
-std::optional<std::filesystem::path> Resolve(std::string_view name, std::string* why) {
-  if (CurrentFolder().empty()) {
+std::optional<std::filesystem::path> Resolve(std::string_view name, Place place, std::string* why) {
+  const std::filesystem::path& folder = Folder(place);
+  if (folder.empty()) {
     *why = "the data folder is not set up yet";
     return std::nullopt;
   }
@@ -42,20 +48,29 @@ std::optional<std::filesystem::path> Resolve(std::string_view name, std::string*
     *why = fmt::format("refused file name \"{}\": {}", name, reason);
     return std::nullopt;
   }
-  return CurrentFolder() / std::filesystem::path(std::string(name));
+  return folder / std::filesystem::path(std::string(name));
 }
 
-bool ProbeWritable(const std::filesystem::path& dir, std::string* error) {
+// $HOME, else the password database's home; empty when neither is known.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] == '\0') {
+    if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+  }
+  return home ? std::string(home) : std::string();
+}
+
+bool ProbeWritable(const std::filesystem::path& dir, std::string_view what, std::string* error) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path probe = dir / fmt::format(".write-probe-{}-{}", ::getpid(), counter.fetch_add(1));
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
-    SetError(error, fmt::format("data folder {} cannot be written: {}", dir.string(), std::strerror(errno)));
+    SetError(error, fmt::format("{} {} cannot be written: {}", what, dir.string(), std::strerror(errno)));
     return false;
   }
   ::close(fd);
   if (::unlink(probe.c_str()) != 0) {
-    SetError(error, fmt::format("data folder {}: cannot remove the probe file {}: {}", dir.string(), probe.string(),
+    SetError(error, fmt::format("{} {}: cannot remove the probe file {}: {}", what, dir.string(), probe.string(),
                                 std::strerror(errno)));
     return false;
   }
@@ -64,52 +79,108 @@ bool ProbeWritable(const std::filesystem::path& dir, std::string* error) {
 
 }  // namespace
 
-std::filesystem::path DefaultDataFolder() {
-  // The XDG base-directory rules say a relative XDG_DATA_HOME is to be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-    return std::filesystem::path(xdg) / kFolderName;
-  }
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] == '\0') {
-    if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
-  }
-  if (home && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share" / kFolderName;
-  return std::filesystem::current_path() / kFolderName;
+std::filesystem::path DefaultDataFolder() { return DefaultFolder(Place::Data); }
+
+std::filesystem::path DefaultFolder(Place place) {
+  const char* variable = place == Place::Data ? "XDG_DATA_HOME" : place == Place::Config ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME";
+  const std::filesystem::path under_home = place == Place::Data     ? std::filesystem::path(".local") / "share"
+                                           : place == Place::Config ? std::filesystem::path(".config")
+                                                                    : std::filesystem::path(".local") / "state";
+  // The XDG base-directory rules say a relative XDG_*_HOME is to be ignored.
+  if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / kFolderName;
+  if (const std::string home = HomeFolder(); !home.empty()) return std::filesystem::path(home) / under_home / kFolderName;
+  const char* last = place == Place::Data ? "" : place == Place::Config ? "config" : "state";
+  return std::filesystem::current_path() / kFolderName / last;
 }
 
-bool InitDataFolder(const std::filesystem::path& dir, std::string* error) {
+namespace {
+
+// The checks every folder gets: absolute, a folder (made when missing), writable.
+std::optional<std::filesystem::path> MakeFolder(const std::filesystem::path& dir, std::string_view what, std::string* error) {
   if (dir.empty()) {
-    SetError(error, "no data folder given (empty path)");
-    return false;
+    SetError(error, fmt::format("no {} given (empty path)", what));
+    return std::nullopt;
   }
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(dir, ec).lexically_normal();
   if (ec) {
-    SetError(error, fmt::format("data folder {}: {}", dir.string(), ec.message()));
-    return false;
+    SetError(error, fmt::format("{} {}: {}", what, dir.string(), ec.message()));
+    return std::nullopt;
   }
   const auto status = std::filesystem::status(folder, ec);
   if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-    SetError(error, fmt::format("data folder {} is a file, not a folder", folder.string()));
-    return false;
+    SetError(error, fmt::format("{} {} is a file, not a folder", what, folder.string()));
+    return std::nullopt;
   }
   if (!std::filesystem::exists(status)) {
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-      SetError(error, fmt::format("cannot create data folder {}: {}", folder.string(), ec.message()));
-      return false;
+      SetError(error, fmt::format("cannot create {} {}: {}", what, folder.string(), ec.message()));
+      return std::nullopt;
     }
   }
-  if (!ProbeWritable(folder, error)) return false;
-  CurrentFolder() = folder;
+  if (!ProbeWritable(folder, what, error)) return std::nullopt;
+  return folder;
+}
+
+}  // namespace
+
+bool InitDataFolder(const std::filesystem::path& dir, std::string* error) {
+  const auto folder = MakeFolder(dir, "data folder", error);
+  if (!folder) return false;
+  CurrentFolder() = *folder;
   return true;
 }
 
 const std::filesystem::path& DataFolder() { return CurrentFolder(); }
 
-bool FileExists(std::string_view name) {
+bool InitFolder(Place place, const std::filesystem::path& dir, std::string* error) {
+  if (place == Place::Data) return InitDataFolder(dir, error);
+  const auto folder = MakeFolder(dir, place == Place::Config ? "config folder" : "state folder", error);
+  if (!folder) return false;
+  PlaceFolder(place) = *folder;
+  return true;
+}
+
+const std::filesystem::path& Folder(Place place) {
+  if (place == Place::Data || PlaceFolder(place).empty()) return CurrentFolder();
+  return PlaceFolder(place);
+}
+
+std::string MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to, std::string_view name) {
+  namespace fs = std::filesystem;
+  const fs::path old_file = from / std::string(name);
+  const fs::path new_file = to / std::string(name);
+  std::error_code ec;
+  if (fs::equivalent(from, to, ec) || !fs::is_regular_file(old_file, ec)) return {};
+  if (fs::exists(new_file, ec)) {
+    return fmt::format("{} is in {} and in {}: the one in {} is used, the old one left where it is", name,
+                       from.string(), to.string(), to.string());
+  }
+  fs::rename(old_file, new_file, ec);
+  if (ec == std::errc::cross_device_link) {
+    // Another file system: a whole copy first, and the old file goes only once the copy is complete.
+    std::string write_error;
+    const std::optional<std::string> content = [&]() -> std::optional<std::string> {
+      std::ifstream in(old_file, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (in.bad() || !in.is_open()) return std::nullopt;
+      return text;
+    }();
+    if (!content || !WriteFileAtomically(new_file, *content, &write_error))
+      return fmt::format("{} could not be copied from {} to {} ({}): it stays where it was", name, from.string(),
+                         to.string(), content ? write_error : std::string("unreadable"));
+    ec.clear();
+    fs::remove(old_file, ec);
+    return fmt::format("{} moved from {} to {}", name, from.string(), to.string());
+  }
+  if (ec) return fmt::format("{} could not be moved from {} to {}: {}", name, from.string(), to.string(), ec.message());
+  return fmt::format("{} moved from {} to {}", name, from.string(), to.string());
+}
+
+bool FileExists(std::string_view name, Place place) {
   std::string why;
-  const auto path = Resolve(name, &why);
+  const auto path = Resolve(name, place, &why);
   if (!path) {
     log::Error(fmt::format("FileExists: {}", why));
     return false;
@@ -118,9 +189,9 @@ bool FileExists(std::string_view name) {
   return std::filesystem::is_regular_file(*path, ec);
 }
 
-std::optional<std::string> ReadFile(std::string_view name) {
+std::optional<std::string> ReadFile(std::string_view name, Place place) {
   std::string why;
-  const auto path = Resolve(name, &why);
+  const auto path = Resolve(name, place, &why);
   if (!path) {
     log::Error(fmt::format("ReadFile: {}", why));
     return std::nullopt;
@@ -141,14 +212,14 @@ std::optional<std::string> ReadFile(std::string_view name) {
   return content;
 }
 
-bool WriteFile(std::string_view name, std::string_view content, std::string* error) {
+bool WriteFile(std::string_view name, std::string_view content, std::string* error, Place place) {
   std::string why;
-  const auto path = Resolve(name, &why);
+  const auto path = Resolve(name, place, &why);
   if (!path) {
     SetError(error, fmt::format("WriteFile: {}", why));
     return false;
   }
-  if (path->has_parent_path() && path->parent_path() != CurrentFolder()) {
+  if (path->has_parent_path() && path->parent_path() != Folder(place)) {
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
     if (ec) {

@@ -17,8 +17,8 @@
 #include "engine/scenedata/component_table.h"
 
 namespace engine {
-MARBLE_ENUM(Key, Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, Up, Left, Right, Tab, BackTab,
-            PageUp, PageDown, Home, End, Y, N, Any)
+MARBLE_ENUM(Key, Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, M, Up, Left, Right, Tab,
+            BackTab, PageUp, PageDown, Home, End, Y, N, Any)
 }  // namespace engine
 
 namespace engine::ui {

@@ -227,6 +227,17 @@ inline constexpr std::uint32_t kTutorialKeys = 12300;
 // What leads on from a tutorial step where there are keys as well as a screen to tap.
 inline constexpr std::uint32_t kTutorialKeyOrTap = 12301;
 
+// Feedback on the main screen and the settings (12400-12499).
+// The cue over a lost bet.
+inline constexpr std::uint32_t kMissCue = 12400;
+// Settings: the switch for calm motion.
+inline constexpr std::uint32_t kSettingsReduceMotion = 12402;
+// Hints when the mute key switches the sound off and on again.
+inline constexpr std::uint32_t kSoundMuted = 12403;
+inline constexpr std::uint32_t kSoundUnmuted = 12404;
+
+inline constexpr std::uint32_t kFeedbackTexts[] = {kMissCue, kSettingsReduceMotion, kSoundMuted, kSoundUnmuted};
+
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
     kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys, kTutorialKeyOrTap,

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/text/number_format.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
 #include "game/screens/main/ui_main.h"
@@ -57,6 +58,7 @@ void CheckCoin::CheckTimer() {
   TransformUtil::SetLabel(_money.get(), "x" + engine::text::FormatGrouped(s.Money));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   Hint(kGiftHint);
+  feedback::FreeCoinArrived();
 }
 
 void CheckCoin::Show() {
@@ -108,6 +110,7 @@ void CheckCoin::AfterVideo() {
   AddToCounter(GameMain::saveData->Money, kVideoCoins);
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   Hint(kVideoRewardHint);
+  feedback::AdRewardPaid();
   Show();
 }
 

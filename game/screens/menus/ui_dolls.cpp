@@ -5,6 +5,7 @@
 
 #include "engine/text/date_time.h"
 #include "engine/text/number_format.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
 #include "game/screens/main/ui_main.h"
@@ -67,6 +68,7 @@ void DollItem::ConfirmBuy() {
   UI_Dolls* panel = UI_Dolls::Inst();
   if (panel) panel->ShowDollHint(dollData);
   menus::FloatHint("[FFFF00]" + Text(str::kExchangeDone));
+  feedback::DollBought();
   Init(dollData);
   if (panel) panel->Show();
   GameMain::Save();

@@ -168,4 +168,59 @@ TEST(DefaultDataFolder, FollowsXdgDataHomeThenHome) {
   }
 }
 
+TEST(DefaultFolder, ConfigAndStateFollowTheirXdgVariableThenHome) {
+  struct Case {
+    storage::Place place;
+    const char* variable;
+    const char* xdg;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {storage::Place::Config, "XDG_CONFIG_HOME", "/xdg/config", "/xdg/config/marble-machine"},
+      {storage::Place::Config, "XDG_CONFIG_HOME", nullptr, "/home/player/.config/marble-machine"},
+      {storage::Place::Config, "XDG_CONFIG_HOME", "rel", "/home/player/.config/marble-machine"},
+      {storage::Place::State, "XDG_STATE_HOME", "/xdg/state", "/xdg/state/marble-machine"},
+      {storage::Place::State, "XDG_STATE_HOME", nullptr, "/home/player/.local/state/marble-machine"},
+      {storage::Place::State, "XDG_STATE_HOME", "", "/home/player/.local/state/marble-machine"},
+  };
+  ScopedEnv home("HOME", "/home/player");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + (c.xdg ? c.xdg : "(unset)"));
+    ScopedEnv xdg(c.variable, c.xdg);
+    EXPECT_EQ(storage::DefaultFolder(c.place), c.expected);
+  }
+}
+
+TEST_F(DataFolderTest, PlacesAreTheDataFolderUntilSetThenTheirOwn) {
+  std::string error;
+  ASSERT_TRUE(storage::WriteFile("marble.conf", "a = 1\n", &error, storage::Place::Config)) << error;
+  EXPECT_EQ(ReadBytes(folder() / "marble.conf"), "a = 1\n") << "one folder until the config folder is set";
+  ASSERT_TRUE(storage::InitFolder(storage::Place::Config, root_.path() / "config", &error)) << error;
+  ASSERT_TRUE(storage::WriteFile("marble.conf", "a = 2\n", &error, storage::Place::Config)) << error;
+  EXPECT_EQ(ReadBytes(root_.path() / "config" / "marble.conf"), "a = 2\n");
+  EXPECT_EQ(storage::ReadFile("marble.conf", storage::Place::Config), "a = 2\n");
+  EXPECT_EQ(storage::ReadFile("marble.conf"), "a = 1\n") << "the data folder's own file is another";
+  EXPECT_EQ(storage::Folder(storage::Place::State), folder()) << "state stays with the data until set";
+  std::ofstream(root_.path() / "file") << "x";
+  EXPECT_FALSE(storage::InitFolder(storage::Place::State, root_.path() / "file", &error));
+  EXPECT_NE(error.find("state folder"), std::string::npos) << error;
+}
+
+TEST_F(DataFolderTest, MoveIntoPlaceMovesOnceAndNeverOverwrites) {
+  const fs::path to = root_.path() / "new";
+  fs::create_directories(to);
+  std::ofstream(folder() / "a.conf") << "old a";
+  EXPECT_NE(storage::MoveIntoPlace(folder(), to, "a.conf").find("moved"), std::string::npos);
+  EXPECT_EQ(ReadBytes(to / "a.conf"), "old a");
+  EXPECT_FALSE(fs::exists(folder() / "a.conf"));
+  EXPECT_EQ(storage::MoveIntoPlace(folder(), to, "a.conf"), "") << "nothing left to move";
+  // Both there: the new place's file wins and the old one stays, untouched.
+  std::ofstream(folder() / "a.conf") << "older a";
+  EXPECT_NE(storage::MoveIntoPlace(folder(), to, "a.conf").find("left where it is"), std::string::npos);
+  EXPECT_EQ(ReadBytes(to / "a.conf"), "old a");
+  EXPECT_EQ(ReadBytes(folder() / "a.conf"), "older a");
+  EXPECT_EQ(storage::MoveIntoPlace(folder(), folder(), "a.conf"), "") << "one folder for both: nothing moves";
+  EXPECT_EQ(ReadBytes(folder() / "a.conf"), "older a");
+}
+
 }  // namespace
