@@ -108,7 +108,7 @@ bool SetSwitch(bool& target, std::string_view value, std::string* error) {
   return false;
 }
 
-const std::array<SettingKey, 13> kKeys{{
+const std::array<SettingKey, 15> kKeys{{
     {"ad-video", "What the stand-in ad service does: finish, skip, fail or unavailable", true, SetAdVideo},
     {"ad-video-seconds", "How long the stand-in's video runs, in seconds of game time (1 to 60)", false,
      SetVideoSeconds},
@@ -134,6 +134,15 @@ const std::array<SettingKey, 13> kKeys{{
     {"http-stall-timeout", "Seconds without data after which a download is given up", false,
      [](GameSettings& s, std::string_view v, std::string* e) {
        return SetNumber<long>(s.resources.http.stall_timeout_seconds, v, 1, 600, e);
+     }},
+    {"http-deadline", "Seconds a download may take in all, however it goes", false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetNumber<long>(s.resources.http.deadline_seconds, v, 1, 3600, e);
+     }},
+    {"http-min-rate", "Fewest bytes a second a download must bring, over each stall-timeout window (0: no minimum)",
+     false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetNumber<std::int64_t>(s.resources.http.min_bytes_per_second, v, 0, std::int64_t{1} << 30, e);
      }},
     {"http-max-bytes", "Largest body a download may have, in bytes", false,
      [](GameSettings& s, std::string_view v, std::string* e) {

@@ -57,7 +57,7 @@ void CheckCoin::CheckTimer() {
   AddToCounter(s.Money, 1);
   TransformUtil::SetLabel(_money.get(), "x" + engine::text::FormatGrouped(s.Money));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
-  Hint(kGiftHint);
+  Hint(DataTableManager::GetTableString(str::kFreeCoinGift));
   feedback::FreeCoinArrived();
 }
 
@@ -89,14 +89,14 @@ void CheckCoin::Close() { node().SetActive(false); }
 
 void CheckCoin::ClickVideo() {
   if (ADManager::Inst) ADManager::Inst->CheckRewardIsReady();
-  if (UI_Common::Inst) UI_Common::Inst->ShowConfirmWindow(kVideoQuestion, [this] { ConfirmVideo(); }, nullptr);
+  if (UI_Common::Inst) UI_Common::Inst->ShowConfirmWindow(DataTableManager::GetTableString(str::kFreeCoinVideoQuestion), [this] { ConfirmVideo(); }, nullptr);
 }
 
 void CheckCoin::ConfirmVideo() {
   ADManager* ads = ADManager::Inst;
   if (ads) ads->CheckRewardIsReady();
   if (!ads || !ads->IsAdReady) {
-    Hint(kNoVideoHint);
+    Hint(DataTableManager::GetTableString(str::kFreeCoinNoVideo));
     return;
   }
   const engine::Ref<CheckCoin> self(this);
@@ -109,7 +109,7 @@ void CheckCoin::AfterVideo() {
   if (!GameMain::saveData) return;
   AddToCounter(GameMain::saveData->Money, kVideoCoins);
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
-  Hint(kVideoRewardHint);
+  Hint(DataTableManager::GetTableString(str::kFreeCoinVideoReward));
   feedback::AdRewardPaid();
   Show();
 }
