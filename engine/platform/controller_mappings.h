@@ -2,7 +2,8 @@
 // SDL's game controller database: besides the mappings SDL knows and those
 // in SDL_GAMECONTROLLERCONFIG (read by SDL when its controller subsystem
 // starts), a player may drop a `gamecontrollerdb.txt` (SDL's own format, one
-// controller a line) into the data folder for a controller SDL does not know.
+// controller a line, each naming its platform, as in the community
+// database) into the data folder for a controller SDL does not know.
 #include <filesystem>
 #include <string_view>
 

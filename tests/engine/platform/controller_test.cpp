@@ -30,6 +30,9 @@ class Controllers : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The dummy driver's window never has the focus, and SDL drops a pad's
+    // events while no window of the program has it.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     unsetenv("SDL_GAMECONTROLLERCONFIG");
     std::string error;
     ASSERT_TRUE(engine::storage::InitDataFolder(dir_.path(), &error)) << error;
@@ -151,7 +154,8 @@ TEST_F(Controllers, MappingsFromTheEnvironmentAndTheDataFolderAreHonoured) {
 
   {
     std::ofstream file(dir_.path() / std::string(engine::platform::kControllerMappingsFile));
-    file << "# a pad of the player's own\n" << guid << ",File Pad,a:b1,b:b2,x:b0,\nnot a mapping\n";
+    // As in SDL's community database, each line names its platform.
+    file << "# a pad of the player's own\n" << guid << ",File Pad,a:b1,b:b2,x:b0,platform:Linux,\nnot a mapping\n";
   }
   Start();
   index = Attach();
