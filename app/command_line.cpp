@@ -1,8 +1,5 @@
 #include "app/command_line.h"
 
-#include "app/help_footer.h"
-#include "app/stderr_message.h"
-
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +12,8 @@
 #include <fmt/format.h>
 
 #include "app/exit_codes.h"
+#include "app/help_footer.h"
+#include "app/stderr_message.h"
 #include "game/app/game_settings.h"
 
 namespace app {

@@ -1,5 +1,4 @@
 #include "app/run_files.h"
-#include "app/stderr_message.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,7 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/input/script_driver.h"
+#include "app/stderr_message.h"
+#include "engine/playback/script_driver.h"
 #include "engine/storage/preferences.h"
 
 namespace app {

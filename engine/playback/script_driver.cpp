@@ -1,4 +1,4 @@
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -204,6 +204,13 @@ Script ParseScript(std::string_view text) {
       c.kind = ScriptCommand::Kind::Screenshot;
       if (w.size() != 2) {
         fail("screenshot takes one file name");
+        continue;
+      }
+      c.file = w[1];
+    } else if (verb == "texts") {
+      c.kind = ScriptCommand::Kind::Texts;
+      if (w.size() != 2) {
+        fail("texts takes one file name");
         continue;
       }
       c.file = w[1];
@@ -436,6 +443,12 @@ bool ScriptDriver::Begin(ScriptCommand command) {
         screenshot_(c.file);
       else
         log::Warning(fmt::format("{}: nothing takes screenshots in this run; {} is not written", where, c.file));
+      return false;
+    case ScriptCommand::Kind::Texts:
+      if (texts_)
+        texts_(c.file);
+      else
+        log::Warning(fmt::format("{}: nothing writes texts in this run; {} is not written", where, c.file));
       return false;
     case ScriptCommand::Kind::Quit:
       if (quit_)
