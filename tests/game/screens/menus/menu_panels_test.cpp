@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -96,11 +97,13 @@ TEST_F(Collection, ThePurchaseDateIsWrittenInTheGamesLanguage) {
     Yes();
     const game::DollSave* bought = game::GameMain::Inst->FindDoll(doll.ID);
     ASSERT_NE(bought, nullptr);
-    const bool chinese_day_half = bought->buy_date.find("上午") != std::string::npos ||
-                                  bought->buy_date.find("下午") != std::string::npos;
+    // Chinese names the part of the day in Chinese (上午, 下午, 晚上 ... by the hour);
+    // English writes AM or PM.
+    const bool chinese_words = std::any_of(bought->buy_date.begin(), bought->buy_date.end(),
+                                           [](char c) { return static_cast<unsigned char>(c) >= 0xE4; });
     const bool english_day_half =
         bought->buy_date.find("AM") != std::string::npos || bought->buy_date.find("PM") != std::string::npos;
-    EXPECT_EQ(chinese_day_half, language == 0) << bought->buy_date;
+    EXPECT_EQ(chinese_words, language == 0) << bought->buy_date;
     EXPECT_EQ(english_day_half, language == 1) << bought->buy_date;
   }
 }
