@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/time/local_clock.h"
 #include "engine/audio/audio.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
@@ -79,6 +80,12 @@ TEST_F(Collection, ExactlyEnoughTicketsBuyADollAndOneLessIsRefused) {
 // The purchase date speaks the game's language whatever the device speaks
 // (the tests run under LANG=C.UTF-8, an English device).
 TEST_F(Collection, ThePurchaseDateIsWrittenInTheGamesLanguage) {
+  // The date comes from the game's clock: held at a morning, so that the day
+  // half is the one the checks below name (an evening is another word in Chinese).
+  struct MorningClock {
+    MorningClock() { engine::LocalClock::Fix(639'337'034'880'000'000); }  // 2026-12-24 10:04:48
+    ~MorningClock() { engine::LocalClock::Release(); }
+  } morning;
   for (const std::int32_t language : {0, 1}) {
     SCOPED_TRACE(language);
     const game::DollData doll = game::DataTableManager::GetAllDoll().at(static_cast<std::size_t>(language));
