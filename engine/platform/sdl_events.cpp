@@ -20,6 +20,10 @@ Key KeyFromSdl(std::int32_t code) {
   }
 }
 
+bool IsFullscreenKey(std::int32_t code, std::uint16_t modifiers) {
+  return code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0);
+}
+
 Key KeyFromControllerButton(int button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return Key::Space;
@@ -76,7 +80,8 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map
     case SDL_KEYUP:
       if (e.key.repeat != 0) break;
       out.push_back({e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {},
-                     KeyFromSdl(e.key.keysym.sym)});
+                     IsFullscreenKey(e.key.keysym.sym, e.key.keysym.mod) ? Key::Fullscreen
+                                                                         : KeyFromSdl(e.key.keysym.sym)});
       break;
     case SDL_TEXTINPUT:
       out.push_back({InputEventKind::Text, 0, {}, Key::Other, false, e.text.text});
