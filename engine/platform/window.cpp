@@ -124,6 +124,15 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
     ToggleFullscreen();
   if (e.type != SDL_WINDOWEVENT) return;
   switch (e.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+    default: break;
+  }
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
     // Out of full screen the window's own size and place are what the next start opens with.
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (!fullscreen() && e.window.data1 > 0 && e.window.data2 > 0) {
@@ -171,6 +180,7 @@ bool Window::fullscreen() const {
 void Window::ToggleFullscreen() {
   const bool to_full = !fullscreen();
   if (to_full) normal_ = NormalNow();  // what to come back to, and to open with next time
+  redraw_ = true;
   if (SDL_SetWindowFullscreen(window_, to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::Warning(fmt::format("cannot switch fullscreen: {}", SDL_GetError()));
     return;

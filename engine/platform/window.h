@@ -6,6 +6,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/sdl_events.h"
@@ -62,6 +63,12 @@ class Window {
   bool PumpEvents();
   // Minimised or hidden: the loop stops ticking.
   bool paused() const { return minimized_ || hidden_; }
+  // Has the keyboard focus; true until the window is told it lost it (a
+  // window on a driver without focus, such as SDL's dummy one, counts as focused).
+  bool focused() const { return focused_; }
+  // Whether the picture on screen may be gone (the window was exposed,
+  // resized, shown or switched full screen) since the last call.
+  bool TakeRedrawRequest() { return std::exchange(redraw_, false); }
   // F11 and Alt+Enter.
   void ToggleFullscreen();
   bool fullscreen() const;
@@ -84,6 +91,8 @@ class Window {
   bool minimized_ = false;
   bool hidden_ = false;
   bool player_input_ = true;
+  bool focused_ = true;
+  bool redraw_ = true;
   WindowPlacement normal_;  // the size and place out of full screen, kept while full screen
   bool position_known_ = true;  // false where windows cannot know their place (Wayland)
   SdlEventTranslator translator_;
