@@ -11,6 +11,13 @@ std::unique_ptr<Backend>& BackendSlot() {
 }
 
 float g_global_effects_volume = 1.0F;
+float g_music_bus = 1.0F;
+bool g_muted = false;
+// The playing music source's own volume, so a change of mute or level reaches it.
+float g_music_volume = 0.0F;
+bool g_music_on = false;
+
+float MusicGain(float volume) { return g_muted ? 0.0F : volume * g_music_bus; }
 
 }  // namespace
 
@@ -49,30 +56,49 @@ std::shared_ptr<Clip> LoadClip(std::string_view asset_path) {
   return CurrentBackend().Load(*file, std::move(name));
 }
 
-float GlobalEffectsVolume() { return g_global_effects_volume; }
+float GlobalEffectsVolume() { return g_muted ? 0.0F : g_global_effects_volume; }
 void SetGlobalEffectsVolume(float volume) { g_global_effects_volume = volume; }
+
+float MusicBusLevel() { return g_music_bus; }
+void SetMusicBusLevel(float level) {
+  g_music_bus = level < 0 ? 0 : (level > 1 ? 1 : level);
+  if (g_music_on) CurrentBackend().SetMusicVolume(MusicGain(g_music_volume));
+}
+
+bool Muted() { return g_muted; }
+void SetMuted(bool muted) {
+  g_muted = muted;
+  if (g_music_on) CurrentBackend().SetMusicVolume(MusicGain(g_music_volume));
+}
 
 void AudioSource::Play() {
   if (!clip) {
     playing_ = false;
     return;
   }
-  CurrentBackend().PlayMusic(*clip, volume, loop);
+  CurrentBackend().PlayMusic(*clip, MusicGain(volume), loop);
   playing_ = true;
+  g_music_on = true;
+  g_music_volume = volume;
 }
 
 void AudioSource::Stop() {
-  if (playing_) CurrentBackend().StopMusic();
+  if (playing_) {
+    CurrentBackend().StopMusic();
+    g_music_on = false;
+  }
   playing_ = false;
 }
 
 void AudioSource::SetVolume(float v) {
   volume = v;
-  if (playing_) CurrentBackend().SetMusicVolume(v);
+  if (!playing_) return;
+  g_music_volume = v;
+  CurrentBackend().SetMusicVolume(MusicGain(v));
 }
 
 void SoundPlayer::Play() {
-  if (clip) CurrentBackend().PlayEffect(*clip, volume * g_global_effects_volume);
+  if (clip) CurrentBackend().PlayEffect(*clip, volume * GlobalEffectsVolume());
 }
 
 }  // namespace engine::audio

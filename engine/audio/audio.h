@@ -73,9 +73,17 @@ void SetBackend(std::unique_ptr<Backend> backend);
 // anew, so callers cache (the game's sound manager does).
 std::shared_ptr<Clip> LoadClip(std::string_view asset_path);
 
-// The toolkit's global effects volume, applied on top of each player's own.
+// The toolkit's global effects volume, applied on top of each player's own
+// (0 while muted).
 float GlobalEffectsVolume();
 void SetGlobalEffectsVolume(float volume);
+// How far the music sits under the effects (0..1, on top of the source's own
+// volume), so effects stay clear over it at the same volume setting.
+float MusicBusLevel();
+void SetMusicBusLevel(float level);
+// Mute silences music and effects at once; the volumes stay as they are.
+bool Muted();
+void SetMuted(bool muted);
 
 // One clip, played on the music channel (looping when asked).
 class AudioSource final : public engine::Component {

@@ -8,20 +8,24 @@
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
+#include "engine/time/time.h"
 
 namespace engine::audio {
 namespace {
 
-constexpr int kMusicChannel = 0;
-constexpr int kEffectGroup = 1;
-
-int MixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0F, 1.0F) * MIX_MAX_VOLUME + 0.5F); }
+PcmView ViewOf(const Clip& clip) {
+  auto* chunk = static_cast<const Mix_Chunk*>(clip.data.get());
+  if (chunk == nullptr) return {};  // a clip another backend loaded
+  return {clip.data, reinterpret_cast<const std::int16_t*>(chunk->abuf), chunk->alen / sizeof(std::int16_t)};
+}
 
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Signed 16-bit samples exactly (our mixer writes them); rate and channels as the device likes.
+  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     if (error) *error = fmt::format("cannot open the audio device: {}", Mix_GetError());
     Mix_Quit();
     return nullptr;
@@ -30,15 +34,21 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
   Uint16 format = 0;
   Mix_QuerySpec(&backend->frequency_, &format, &backend->channels_);
   backend->sample_bytes_ = SDL_AUDIO_BITSIZE(format) / 8;
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);  // channel 0: never picked for an effect
-  Mix_GroupChannels(1, kChannels - 1, kEffectGroup);
+  backend->mixer_ = std::make_unique<Mixer>(backend->channels_);
+  Mix_AllocateChannels(0);  // SDL_mixer's own channels stay unused
+  Mix_HookMusic(&SdlMixerBackend::MixInto, backend.get());
+  engine::log::Info(fmt::format("audio device: {} Hz, {} channels", backend->frequency_, backend->channels_));
   return backend;
 }
 
+void SdlMixerBackend::MixInto(void* self, unsigned char* stream, int bytes) {
+  auto* backend = static_cast<SdlMixerBackend*>(self);
+  const auto frame_bytes = static_cast<std::size_t>(backend->channels_) * sizeof(std::int16_t);
+  backend->mixer_->Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / frame_bytes);
+}
+
 SdlMixerBackend::~SdlMixerBackend() {
-  Mix_HaltChannel(-1);
-  playing_.clear();
+  Mix_HookMusic(nullptr, nullptr);  // waits for a mix in progress
   Mix_CloseAudio();
   Mix_Quit();
 }
@@ -59,39 +69,26 @@ std::shared_ptr<Clip> SdlMixerBackend::Load(const std::filesystem::path& file, s
 }
 
 void SdlMixerBackend::PlayEffect(const Clip& clip, float volume) {
-  auto* chunk = static_cast<Mix_Chunk*>(clip.data.get());
-  if (chunk == nullptr) return;  // a clip another backend loaded
-  int channel = Mix_PlayChannel(-1, chunk, 0);
-  if (channel < 0) {
-    const int oldest = Mix_GroupOldest(kEffectGroup);
-    if (oldest < 0) return;
-    Mix_HaltChannel(oldest);
-    channel = Mix_PlayChannel(oldest, chunk, 0);
-    if (channel < 0) return;
-  }
-  Mix_Volume(channel, MixVolume(volume));
-  playing_[static_cast<std::size_t>(channel)] = clip.data;
+  PcmView pcm = ViewOf(clip);
+  if (pcm.samples == nullptr) return;
+  // Where it lands in the output, for anyone checking what was heard when.
+  log::Info(fmt::format("sound {} at tick {}, audio frame {}", clip.name, Time::Frame(), mixer_->FramesMixed()));
+  mixer_->PlayEffect(std::move(pcm), volume);
 }
 
 void SdlMixerBackend::PlayMusic(const Clip& clip, float volume, bool loop) {
-  auto* chunk = static_cast<Mix_Chunk*>(clip.data.get());
-  Mix_HaltChannel(kMusicChannel);
-  if (chunk == nullptr) return;
-  Mix_Volume(kMusicChannel, MixVolume(volume));
-  if (Mix_PlayChannel(kMusicChannel, chunk, loop ? -1 : 0) < 0) {
-    log::Warning(fmt::format("cannot play the music {}: {}", clip.name, Mix_GetError()));
+  PcmView pcm = ViewOf(clip);
+  if (pcm.samples == nullptr) {
+    mixer_->StopMusic();
     return;
   }
-  playing_[kMusicChannel] = clip.data;
+  mixer_->PlayMusic(std::move(pcm), volume, loop);
 }
 
-void SdlMixerBackend::StopMusic() {
-  Mix_HaltChannel(kMusicChannel);
-  playing_[kMusicChannel].reset();
-}
+void SdlMixerBackend::StopMusic() { mixer_->StopMusic(); }
 
-void SdlMixerBackend::SetMusicVolume(float volume) { Mix_Volume(kMusicChannel, MixVolume(volume)); }
+void SdlMixerBackend::SetMusicVolume(float volume) { mixer_->SetMusicGain(volume); }
 
-bool SdlMixerBackend::MusicPlaying() const { return Mix_Playing(kMusicChannel) != 0; }
+bool SdlMixerBackend::MusicPlaying() const { return mixer_->MusicPlaying(); }
 
 }  // namespace engine::audio

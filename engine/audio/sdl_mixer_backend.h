@@ -1,13 +1,15 @@
 #pragma once
-// Audio on SDL2_mixer: music on one reserved mixing channel (a decoded clip
-// looped in place, so music and effects share one clip format), one-shot
-// effects on the other channels; when every effect channel is busy the
-// oldest effect stops for the new one. Volumes 0..1.
+// Audio on SDL2_mixer: SDL_mixer opens the device and decodes the clips into
+// the device's format; the mixing itself is ours (mixer.h), hooked in as
+// SDL_mixer's music stream, so music and effects pass one limiter and the
+// mix never clips. When every effect voice is busy the oldest effect stops
+// for the new one. Volumes 0..1.
 #include <memory>
 #include <string>
-#include <vector>
+#include <cstdint>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/mixer.h"
 
 namespace engine::audio {
 
@@ -28,12 +30,16 @@ class SdlMixerBackend final : public Backend {
   void SetMusicVolume(float volume) override;
   bool MusicPlaying() const override;
 
-  static constexpr int kChannels = 16;  // channel 0 is the music's
+  static constexpr int kChannels = Mixer::kMaxEffects;  // effects at once
+
+  // Frames written to the device so far (where a sound started now begins).
+  std::uint64_t FramesMixed() const { return mixer_ ? mixer_->FramesMixed() : 0; }
+  int frequency() const { return frequency_; }
 
  private:
   SdlMixerBackend() = default;
-  // What each channel plays, kept alive while it sounds.
-  std::vector<std::shared_ptr<void>> playing_ = std::vector<std::shared_ptr<void>>(kChannels);
+  static void MixInto(void* self, unsigned char* stream, int bytes);
+  std::unique_ptr<Mixer> mixer_;
   int frequency_ = 0;
   int channels_ = 0;
   int sample_bytes_ = 0;

@@ -12,7 +12,7 @@ namespace engine {
 
 // Space bets, Enter stops the roulette, Down pulls the plunger, C closes the
 // round (the scene binds them to buttons); Back is Escape.
-enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other };
+enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, M };
 
 enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text, Wheel };
 

@@ -134,6 +134,7 @@ std::string_view KeyName(Key key) {
     case Key::Down: return "down";
     case Key::C: return "c";
     case Key::Backspace: return "backspace";
+    case Key::M: return "m";
     case Key::Other: return "other";
   }
   return "other";

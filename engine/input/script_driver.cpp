@@ -90,6 +90,7 @@ std::optional<Key> KeyFromName(std::string_view name) {
   if (n == "enter") return Key::Enter;
   if (n == "down") return Key::Down;
   if (n == "c") return Key::C;
+  if (n == "m" || n == "mute") return Key::M;
   if (n == "backspace") return Key::Backspace;
   return std::nullopt;
 }

@@ -13,7 +13,7 @@
 //   release [FINGER]             lift it where it is
 //   drag FINGER X,Y X,Y TICKS    down at the first point, move to the second over TICKS ticks, up
 //   wheel PATH|X,Y NOTCHES       turn the mouse wheel over a node or point (positive: away from the player)
-//   key back                     press and release a key: back, fullscreen, debug, space, enter
+//   key back                     press and release a key: back, fullscreen, debug, space, enter, m
 //   wait 30                      30 ticks (at most one day of ticks, 5184000)
 //   wait 1.5s                    1.5 s of ticks (rounded up; at most 86400 s)
 //   screenshot FILE              hand FILE to the screenshot handler

@@ -90,8 +90,11 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }  // namespace
 
 bool HttpTransfer::Append(std::string_view data) {
-  received_ += static_cast<std::int64_t>(data.size());
   last_bytes_at_ = std::chrono::steady_clock::now();
+  // The rate is measured from the body's first byte: until then the connect
+  // and stall timeouts watch the transfer.
+  if (received_ == 0) window_start_ = last_bytes_at_;
+  received_ += static_cast<std::int64_t>(data.size());
   if (cap_ > 0 && received_ > cap_) {
     over_cap_ = true;
     return false;  // libcurl ends the transfer with a write error
@@ -151,6 +154,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
   }
   transfer->easy_ = easy;
   transfer->last_bytes_at_ = std::chrono::steady_clock::now();
+  transfer->started_at_ = transfer->last_bytes_at_;
   transfer->client_ = this;
   running_.push_back(transfer);
   return transfer;
@@ -206,6 +210,27 @@ void HttpClient::Poll() {
     if (now - transfer->last_bytes_at_ >= stall) stalled.push_back(transfer);
   for (const auto& transfer : stalled)
     Remove(*transfer, fmt::format("stalled: no data for {} s from {}", stall.count(), transfer->url_));
+  // A trickle never stalls: the deadline and the rate over each window end it.
+  const auto deadline = std::chrono::seconds(std::max(1L, settings_.deadline_seconds));
+  std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::string>> slow;
+  for (const auto& transfer : running_) {
+    if (now - transfer->started_at_ >= deadline) {
+      slow.emplace_back(transfer, fmt::format("over the deadline: not finished in {} s from {}", deadline.count(),
+                                              transfer->url_));
+    } else if (transfer->received_ > 0 && now - transfer->window_start_ >= stall) {
+      const std::int64_t got = transfer->received_ - transfer->window_bytes_;
+      const std::int64_t need = settings_.min_bytes_per_second * stall.count();
+      if (got < need) {
+        slow.emplace_back(transfer, fmt::format("too slow: {} bytes in {} s from {} (at least {} bytes a second are "
+                                                "needed)",
+                                                got, stall.count(), transfer->url_, settings_.min_bytes_per_second));
+      } else {
+        transfer->window_start_ = now;
+        transfer->window_bytes_ = transfer->received_;
+      }
+    }
+  }
+  for (auto& [transfer, why] : slow) Remove(*transfer, std::move(why));
   for (const auto& transfer : running_) {
     curl_off_t length = -1;
     curl_easy_getinfo(static_cast<CURL*>(transfer->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);

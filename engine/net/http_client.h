@@ -10,8 +10,11 @@
 //   if (transfer->error().empty()) Use(transfer->body());
 //
 // Every transfer has a connect timeout, a stall timeout (no bytes for that
-// many seconds) and a cap on the body's size; hitting any of them ends the
-// transfer with an error text. A status of 400 or more is a failure whose
+// many seconds), a deadline for the whole transfer, a minimum rate (bytes a
+// second from the body's first byte, averaged over windows as long as the
+// stall timeout, so a server
+// that trickles a byte at a time cannot hold a transfer open) and a cap on
+// the body's size; hitting any of them ends the transfer with an error text. A status of 400 or more is a failure whose
 // error text carries the status ("HTTP status 404 from ..."). Only http and
 // https URLs are fetched: a URL from a downloaded document must not be able
 // to read local files.
@@ -33,6 +36,8 @@ namespace engine::net {
 struct HttpSettings {
   long connect_timeout_seconds = 10;
   long stall_timeout_seconds = 15;
+  long deadline_seconds = 300;             // the whole transfer, from its start
+  std::int64_t min_bytes_per_second = 1024;  // over each stall-timeout window; 0: no minimum
   std::int64_t max_body_bytes = 8 * 1024 * 1024;
 };
 
@@ -94,6 +99,9 @@ class HttpTransfer final : public Transfer, public std::enable_shared_from_this<
   std::int64_t cap_ = 0;
   bool over_cap_ = false;
   std::chrono::steady_clock::time_point last_bytes_at_;
+  std::chrono::steady_clock::time_point started_at_;
+  std::chrono::steady_clock::time_point window_start_;  // of the rate window (set by the first body byte)
+  std::int64_t window_bytes_ = 0;                        // received_ when the window began
   void* easy_ = nullptr;          // CURL*, while running
   HttpClient* client_ = nullptr;  // while running
   char error_buffer_[256] = {};

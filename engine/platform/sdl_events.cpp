@@ -15,6 +15,7 @@ Key KeyFromSdl(std::int32_t code) {
     case SDLK_KP_ENTER: return Key::Enter;
     case SDLK_DOWN: return Key::Down;
     case SDLK_c: return Key::C;
+    case SDLK_m: return Key::M;
     case SDLK_BACKSPACE: return Key::Backspace;
     default: return Key::Other;
   }

@@ -128,6 +128,15 @@ class ClipArea {
   virtual bool ClipRectDesign(ClipRect& out) const = 0;
 };
 
+// A component that shifts what its node's subtree shows, without moving a
+// node (a screen's shake: nothing the physics or the hit tests read moves),
+// implements this as a second base. Offsets of nested ones add up.
+class DrawOffset {
+ public:
+  virtual ~DrawOffset() = default;
+  virtual Vec2 DrawOffsetDesign() const = 0;
+};
+
 // A component that shows something implements this as a second base.
 class Drawable {
  public:

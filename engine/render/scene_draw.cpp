@@ -5,8 +5,21 @@
 namespace engine::render {
 namespace {
 
-void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect* clip) {
+void Shift(DrawItem& item, Vec2 by) {
+  item.sprite.center = item.sprite.center + by;
+  item.text.anchor = item.text.anchor + by;
+  item.rect.center = item.rect.center + by;
+  item.circle.center = item.circle.center + by;
+  if (item.clipped) item.clip = {item.clip.min + by, item.clip.max + by};
+}
+
+void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect* clip, Vec2 offset) {
   if (!node.active_self() || node.destroy_queued()) return;
+  for (const auto& component : node.components()) {
+    if (!component->enabled()) continue;
+    if (const auto* shift = dynamic_cast<const DrawOffset*>(component.get())) offset = offset + shift->DrawOffsetDesign();
+  }
+  const bool shifted = offset.x != 0 || offset.y != 0;
   // A clip area on this node cuts this node's items and everything below it.
   ClipRect own;
   for (const auto& component : node.components()) {
@@ -26,13 +39,15 @@ void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect
     for (std::size_t i = first; i < out.items().size(); ++i) {
       DrawItem& item = out.items()[i];
       item.order = order++;
+      // Shifted before the clip areas above apply: a shaken list keeps its frame.
+      if (shifted) Shift(item, offset);
       if (clip) {
         item.clip = item.clipped ? item.clip.Intersect(*clip) : *clip;
         item.clipped = true;
       }
     }
   }
-  for (const auto& child : node.children()) Visit(*child, out, order, clip);
+  for (const auto& child : node.children()) Visit(*child, out, order, clip, offset);
 }
 
 }  // namespace
@@ -40,7 +55,7 @@ void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect
 void CollectSceneDraws(const Scene& scene, DrawList& out) {
   out.Clear();
   std::uint32_t order = 0;
-  Visit(scene.root(), out, order, nullptr);
+  Visit(scene.root(), out, order, nullptr, {});
   SortDrawList(out);
 }
 

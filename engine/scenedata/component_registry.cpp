@@ -73,6 +73,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
   r.Add<ui::Label>();
   r.Add<ui::Sprite>();
   r.Add<ui::Panel>();
+  r.Add<ui::ViewOffset>();
   r.Add<ui::Grid>();
   r.Add<ui::Button>();
   r.Add<ui::Slider>();

@@ -196,8 +196,10 @@ Preferences::Verdict Preferences::Judge(const std::filesystem::path& db_file, st
   bool companions = false;
   for (const char* suffix : kCompanionSuffixes) companions |= SizeOf(WithSuffix(db_file, suffix)) > 0;
   if (SizeOf(db_file) == 0 && !companions) return Verdict::kOurs;  // an empty file: a store never written
-  if (!StartsWithSqliteHeader(db_file)) {
-    *reason = SizeOf(db_file) == 0 ? "an empty file beside a journal" : "not a database (no SQLite header)";
+  // An empty file beside a log is a store in its first moments: in WAL mode
+  // everything, its table too, sits in the log until the first checkpoint.
+  if (SizeOf(db_file) > 0 && !StartsWithSqliteHeader(db_file)) {
+    *reason = "not a database (no SQLite header)";
     return Verdict::kNotOurs;
   }
   std::string scratch_template = (db_file.parent_path() / ".store-check-XXXXXX").string();

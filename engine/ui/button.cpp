@@ -65,6 +65,8 @@ void Button::NotifyPress(Vec3 world, int finger) {
   finger_ = finger;
   const Ref<Button> self(this);
   CurrentScope scope(current_, this);
+  if (const PressObserver& observe = press_observer_()) observe(*this, true);
+  if (!self) return;
   onPress.Invoke();
   if (self) TellListeners([&](PointerListener& l) { l.OnPointerPress(world); });
 }
@@ -81,6 +83,8 @@ void Button::NotifyRelease(Vec3 world, bool over) {
   finger_ = -1;
   const Ref<Button> self(this);
   CurrentScope scope(current_, this);
+  if (const PressObserver& observe = press_observer_()) observe(*this, false);
+  if (!self) return;
   onRelease.Invoke();
   if (!self) return;
   TellListeners([&](PointerListener& l) { l.OnPointerRelease(world); });
@@ -91,6 +95,7 @@ void Button::NotifyRelease(Vec3 world, bool over) {
 
 void Button::OnDisable() {
   pressed_ = false;
+  pressLook = 0;
   finger_ = -1;
 }
 

@@ -10,6 +10,8 @@
 //
 // Other components on the node hear the same steps through PointerListener
 // (a slider follows the drag, a click-sound player plays).
+#include <functional>
+
 #include "engine/math/math.h"
 #include "engine/scenedata/clone_remap.h"
 #include "engine/ui/callback.h"
@@ -43,6 +45,16 @@ class Button final : public Component, public scenedata::RemapOnClone {
   CallbackList onRelease;
   CallbackList onClick;
 
+  // How pushed in the button looks, 0 (up) to 1 (held down); a sprite on
+  // the button's node draws a little smaller and darker by it. Whoever
+  // animates presses sets it (the game eases it in and out).
+  float pressLook = 0;
+
+  // One observer for every button's press (true) and release (false), for
+  // feedback the whole toolkit shares (a click sound, the pressed look).
+  using PressObserver = std::function<void(Button&, bool pressed)>;
+  static void SetPressObserver(PressObserver observer) { press_observer_() = std::move(observer); }
+
   // The button whose event is being handed out, or null.
   static Button* Current() { return current_; }
 
@@ -65,6 +77,10 @@ class Button final : public Component, public scenedata::RemapOnClone {
   template <class F>
   void TellListeners(F&& step);
 
+  static PressObserver& press_observer_() {
+    static PressObserver observer;
+    return observer;
+  }
   static inline Button* current_ = nullptr;
   bool pressed_ = false;
   int finger_ = -1;

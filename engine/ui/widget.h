@@ -48,6 +48,16 @@ class Panel final : public Component {
   int depth = 0;    // added to the depth of every widget below
 };
 
+// Shifts everything drawn below its node by `offset` design pixels, without
+// moving a node: a screen can shake while its physics and buttons stay put.
+class ViewOffset final : public Component, public render::DrawOffset {
+  MARBLE_COMPONENT(ViewOffset)
+
+ public:
+  Vec2 offset{};
+  Vec2 DrawOffsetDesign() const override { return offset; }
+};
+
 // Product of the alphas of the enabled panels on `node` and its ancestors.
 float HierarchyAlpha(const Node& node);
 // Sum of the depths of the enabled panels on `node` and its ancestors.
@@ -65,5 +75,6 @@ constexpr auto MarbleSceneBase(const Widget*, const T*) {
 }
 
 MARBLE_SCENE_COMPONENT(Panel, (alpha, depth), ())
+MARBLE_SCENE_COMPONENT(ViewOffset, (offset), ())
 
 }  // namespace engine::ui

@@ -2,6 +2,10 @@
 
 #include "engine/physics/physics_scene_data.h"
 #include "engine/scenedata/component_registry.h"
+#include "game/core/feedback/button_feel.h"
+#include "game/core/feedback/effect_layer.h"
+#include "game/core/feedback/machine_lights.h"
+#include "game/core/feedback/window_motion.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/ball.h"
 #include "game/core/machine/light_manager.h"
@@ -32,6 +36,11 @@ void RegisterGameComponents() {
   // Controller and sound.
   r.Add<GameMain>();
   r.Add<SoundManager>();
+  // What the player sees and hears around the rules.
+  r.Add<EffectLayer>();
+  r.Add<MachineLights>();
+  r.Add<ButtonFeel>();
+  r.Add<WindowMotion>();
   // The machine.
   r.Add<UI_Main>();
   r.Add<LightManager>();

@@ -9,6 +9,7 @@
 
 #include "engine/log/log.h"
 #include "engine/storage/config_file.h"
+#include "engine/storage/data_folder.h"
 
 namespace game {
 namespace {
@@ -94,7 +95,20 @@ bool SetPathPart(std::string& target, std::string_view value, bool folder, std::
   return true;
 }
 
-const std::array<SettingKey, 12> kKeys{{
+bool SetSwitch(bool& target, std::string_view value, std::string* error) {
+  if (value == "on" || value == "true" || value == "yes" || value == "1") {
+    target = true;
+    return true;
+  }
+  if (value == "off" || value == "false" || value == "no" || value == "0") {
+    target = false;
+    return true;
+  }
+  if (error) *error = fmt::format("\"{}\" is not on or off", value);
+  return false;
+}
+
+const std::array<SettingKey, 15> kKeys{{
     {"ad-video", "What the stand-in ad service does: finish, skip, fail or unavailable", true, SetAdVideo},
     {"ad-video-seconds", "How long the stand-in's video runs, in seconds of game time (1 to 60)", false,
      SetVideoSeconds},
@@ -121,6 +135,15 @@ const std::array<SettingKey, 12> kKeys{{
      [](GameSettings& s, std::string_view v, std::string* e) {
        return SetNumber<long>(s.resources.http.stall_timeout_seconds, v, 1, 600, e);
      }},
+    {"http-deadline", "Seconds a download may take in all, however it goes", false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetNumber<long>(s.resources.http.deadline_seconds, v, 1, 3600, e);
+     }},
+    {"http-min-rate", "Fewest bytes a second a download must bring, over each stall-timeout window (0: no minimum)",
+     false,
+     [](GameSettings& s, std::string_view v, std::string* e) {
+       return SetNumber<std::int64_t>(s.resources.http.min_bytes_per_second, v, 0, std::int64_t{1} << 30, e);
+     }},
     {"http-max-bytes", "Largest body a download may have, in bytes", false,
      [](GameSettings& s, std::string_view v, std::string* e) {
        return SetNumber<std::int64_t>(s.resources.http.max_body_bytes, v, 1, std::int64_t{1} << 30, e);
@@ -131,6 +154,8 @@ const std::array<SettingKey, 12> kKeys{{
        s.resources.resources_url += '/';
        return true;
      }},
+    {"reduce-motion", "on: no screen shakes, flashes or ball trail (Settings switches it too)", true,
+     [](GameSettings& s, std::string_view v, std::string* e) { return SetSwitch(s.reduce_motion, v, e); }},
 }};
 
 GameSettings& Current() {
@@ -182,5 +207,39 @@ GameSettings LoadGameSettings(std::string_view file) {
 
 const GameSettings& CurrentSettings() { return Current(); }
 void SetCurrentSettings(GameSettings settings) { Current() = std::move(settings); }
+
+bool StoreSetting(std::string_view key, std::string_view value, std::string* error, std::string_view file) {
+  const std::string old = engine::storage::ReadFile(file).value_or(std::string());
+  std::string out;
+  bool replaced = false;
+  std::size_t at = 0;
+  while (at < old.size()) {
+    std::size_t end = old.find('\n', at);
+    if (end == std::string::npos) end = old.size();
+    const std::string_view line(old.data() + at, end - at);
+    // The key's own line: its name, then blanks, then '='.
+    std::string_view rest = line.substr(line.find_first_not_of(" \t") == std::string_view::npos
+                                            ? line.size()
+                                            : line.find_first_not_of(" \t"));
+    bool ours = false;
+    if (rest.starts_with(key)) {
+      rest.remove_prefix(key.size());
+      rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t") == std::string_view::npos
+                                                   ? rest.size()
+                                                   : rest.find_first_not_of(" \t")));
+      ours = rest.starts_with('=');
+    }
+    if (ours && !replaced) {
+      out += fmt::format("{} = {}\n", key, value);
+      replaced = true;
+    } else if (!ours) {
+      out.append(line);
+      out += '\n';
+    }
+    at = end + 1;
+  }
+  if (!replaced) out += fmt::format("{} = {}\n", key, value);
+  return engine::storage::WriteFile(file, out, error);
+}
 
 }  // namespace game

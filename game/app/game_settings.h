@@ -35,6 +35,9 @@ struct GameSettings {
   // Live updates: the resource server (none by default: nothing is
   // fetched), the UI kind's folder and extension, the HTTP limits.
   ResourceServerSettings resources;
+  // No shakes, flashes or ball trail, for players who need calm motion.
+  // Set from Settings too, which writes it to the config file.
+  bool reduce_motion = false;
 };
 
 // One key: its name in the config file (and `--name` on the command line
@@ -62,5 +65,11 @@ GameSettings LoadGameSettings(std::string_view file = kConfigFileName);
 // defaults until then.
 const GameSettings& CurrentSettings();
 void SetCurrentSettings(GameSettings settings);
+
+// Writes `key = value` into `file` in the data folder: the line of that key
+// is replaced (or added at the end), every other line is kept as it was.
+// False, with *error, when the file cannot be written.
+bool StoreSetting(std::string_view key, std::string_view value, std::string* error,
+                  std::string_view file = kConfigFileName);
 
 }  // namespace game

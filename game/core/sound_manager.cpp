@@ -1,6 +1,11 @@
 #include "game/core/sound_manager.h"
 
+#include "engine/input/input.h"
 #include "engine/scene/node.h"
+#include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
+#include "game/screens/common/ui_common.h"
+#include "game/screens/framework/transform_util.h"
 #include "game/core/game_main.h"
 #include "game/services/common_function.h"
 
@@ -17,6 +22,7 @@ void SoundManager::Wake() {
   const PlayerSaveData* save = GameMain::saveData.get();
   syncSound->volume = save ? save->Sound_Volume : 1.0F;
   Bgm->volume = save ? save->BGM_Volume : 1.0F;
+  engine::audio::SetMusicBusLevel(kMusicLevel);
   isWaking = true;
 }
 
@@ -37,6 +43,32 @@ void SoundManager::PlayBGM(const std::string& clipname) {
   Bgm->Stop();
   Bgm->clip = LoadSound(clipname);
   Bgm->Play();
+  music_ = clipname;
+}
+
+void SoundManager::ToggleMute() {
+  const bool muted = !engine::audio::Muted();
+  engine::audio::SetMuted(muted);
+  TransformUtil::SetActive(_muteMark.get(), muted);
+  if (UI_Common::Inst)
+    UI_Common::Inst->ShowFloatHint(DataTableManager::GetTableString(muted ? str::kSoundMuted : str::kSoundUnmuted));
+}
+
+bool SoundManager::IsMuted() const { return engine::audio::Muted(); }
+
+void SoundManager::EnterMenu() {
+  if (menus_open_++ > 0) return;
+  before_menu_ = music_;
+  if (!music_.empty() && music_ != kMenuMusic) PlayBGM(kMenuMusic);
+}
+
+void SoundManager::LeaveMenu() {
+  if (menus_open_ == 0 || --menus_open_ > 0) return;
+  if (!before_menu_.empty() && music_ != before_menu_) PlayBGM(before_menu_);
+}
+
+void SoundManager::OnUpdate() {
+  if (engine::Input::KeyPressed(engine::Key::M)) ToggleMute();
 }
 
 void SoundManager::SetBgmVolume(float value) {
@@ -50,7 +82,10 @@ void SoundManager::SetSoundVolume(float value) {
 }
 
 void SoundManager::OnDestroy() {
-  if (Inst == this) Inst = nullptr;
+  if (Inst == this) {
+    Inst = nullptr;
+    engine::audio::SetMuted(false);
+  }
 }
 
 }  // namespace game

@@ -122,6 +122,8 @@ void DataTableManager::IndexStrings() {
   }
 }
 
+std::int32_t DataTableManager::CurrentLanguage() { return CurrentReader().language; }
+
 const std::string& DataTableManager::GetTableString(std::uint32_t id) {
   static const std::string kNoText;
   const auto found = _textLookup.find(id);

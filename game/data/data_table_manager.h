@@ -80,6 +80,8 @@ class DataTableManager {
   // to a copy with the name put in, kept per id and language and made again
   // when the name changes. Valid until the string table is loaded again;
   // copy it to keep it longer.
+  // The language texts are looked up in now: the record's LanguageSet (0 when there is no record).
+  static std::int32_t CurrentLanguage();
   static const std::string& GetTableString(std::uint32_t id);
   static DollData GetDollData(std::uint32_t id);
   static std::vector<DollData> GetAllDoll();

@@ -225,9 +225,43 @@ inline constexpr std::uint32_t kTutorialDone = 12010;
 // Tutorial's last step: the desktop keys (12300-12399 are the keys' and screens' texts).
 inline constexpr std::uint32_t kTutorialKeys = 12300;
 
+// Feedback on the main screen and the settings (12400-12499).
+// The cue over a lost bet.
+inline constexpr std::uint32_t kMissCue = 12400;
+// Settings: the switch for calm motion.
+inline constexpr std::uint32_t kSettingsReduceMotion = 12402;
+// Hints when the mute key switches the sound off and on again.
+inline constexpr std::uint32_t kSoundMuted = 12403;
+inline constexpr std::uint32_t kSoundUnmuted = 12404;
+
+inline constexpr std::uint32_t kFeedbackTexts[] = {kMissCue, kSettingsReduceMotion, kSoundMuted, kSoundUnmuted};
+
+// Texts the game once wrote as literals in one language (12500-12599).
+// Free-coin window: hint when the free coin arrives.
+inline constexpr std::uint32_t kFreeCoinGift = 12500;
+// Free-coin window: confirm watching a video for coins.
+inline constexpr std::uint32_t kFreeCoinVideoQuestion = 12501;
+// Free-coin window: hint when no video could be shown.
+inline constexpr std::uint32_t kFreeCoinNoVideo = 12502;
+// Free-coin window: hint after the video paid.
+inline constexpr std::uint32_t kFreeCoinVideoReward = 12503;
+// Back key on the main screen: confirm quitting.
+inline constexpr std::uint32_t kConfirmExitGame = 12504;
+// Main screen high score, followed by the grouped score.
+inline constexpr std::uint32_t kHighScoreCaption = 12505;
+// Main screen video offer: hint when no video is ready.
+inline constexpr std::uint32_t kAdFailed = 12506;
+// After the payout preview's figure: what the figure counts.
+inline constexpr std::uint32_t kPointsUnit = 12507;
+
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
     kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys,
+};
+
+inline constexpr std::uint32_t kOnceLiteralTexts[] = {
+    kFreeCoinGift, kFreeCoinVideoQuestion, kFreeCoinNoVideo, kFreeCoinVideoReward,
+    kConfirmExitGame, kHighScoreCaption, kAdFailed, kPointsUnit,
 };
 
 }  // namespace game::str

@@ -14,6 +14,7 @@
 #include "game/data/data_utility.h"
 #include "game/data/table_check.h"
 #include "game/resources/resource_settings.h"
+#include "game/resources/storage_room.h"
 #include "game/services/common_function.h"
 #include "game/services/corutine_instance.h"
 
@@ -283,14 +284,38 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
     return;
   }
   const std::string file = info.FileName + ".json";
+  // The record's next save comes first: a table the disk cannot also hold is
+  // skipped, not stored, and fetched again by the next check.
+  if (!HasRoomToStore(PendingWriteBytes() + body.size() + 1, &why)) {
+    CommonFunction::DebugWarning(fmt::format(
+        "the downloaded {} is not stored: {}; the table in use stays, and the next check asks for it again", file,
+        why));
+    tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
+    TableFinished(info.FileName, false);
+    return;
+  }
   CommonFunction::DebugMsg(LocalPathText(file));
   // In use at once; stored by the writer thread, and counted when that is done.
   tables.LoadIntoTable(kind, body);
-  _writeTickets[_writes->Post(file, body + "\n")] = info.FileName;
+  Post(file, body + "\n", info.FileName);
+}
+
+void ResourceLoader::Post(const std::string& file, std::string text, const std::string& table) {
+  const std::size_t size = text.size();
+  const std::uint64_t ticket = _writes->Post(file, std::move(text));
+  _writeTickets[ticket] = table;
+  _writeSizes[ticket] = size;
+}
+
+std::uintmax_t ResourceLoader::PendingWriteBytes() const {
+  std::uintmax_t bytes = 0;
+  for (const auto& [ticket, size] : _writeSizes) bytes += size;
+  return bytes;
 }
 
 void ResourceLoader::CollectWrites() {
   for (const auto& result : _writes->TakeFinished()) {
+    _writeSizes.erase(result.ticket);
     if (!result.warning.empty()) CommonFunction::DebugWarning(result.warning);
     const auto it = _writeTickets.find(result.ticket);
     if (it == _writeTickets.end()) continue;
@@ -342,8 +367,15 @@ void ResourceLoader::WritePendingList() {
         names));
     text = engine::reflect::WriteXml(list) + "\n";
   }
+  std::string why;
+  if (!HasRoomToStore(PendingWriteBytes() + text.size(), &why)) {
+    // The list kept from before still names the older versions, so the next
+    // check asks for the new tables again.
+    CommonFunction::DebugWarning(fmt::format("update_info.xml is not written: {}", why));
+    return;
+  }
   // Posted after the tables' writes, so it reaches the disk after them.
-  _writeTickets[_writes->Post(kLocalListFile, std::move(text))] = std::string();
+  Post(std::string(kLocalListFile), std::move(text), std::string());
 }
 
 bool ResourceLoader::LoadStoredTable(const std::string& name) {

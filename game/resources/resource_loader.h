@@ -109,6 +109,10 @@ class ResourceLoader {
   void WritePendingList();
   // Takes the writer thread's finished writes (each frame step).
   void CollectWrites();
+  // Hands a file to the writer thread; `table` is the table's name, "" for the list.
+  void Post(const std::string& file, std::string text, const std::string& table);
+  // Bytes handed to the writer thread and not written yet.
+  std::uintmax_t PendingWriteBytes() const;
 
   bool _isUpdating = false;
   bool _isFTPListLoaded = false;
@@ -128,6 +132,7 @@ class ResourceLoader {
   // durable write takes longer than a frame.
   std::unique_ptr<engine::storage::WriteQueue> _writes;
   std::map<std::uint64_t, std::string> _writeTickets;  // ticket -> table name, "" for the list
+  std::map<std::uint64_t, std::size_t> _writeSizes;    // ticket -> bytes still to write
 };
 
 // The facade an owner keeps: create it, call Update every frame, start the

@@ -142,6 +142,7 @@ void StandInBanner::OnUpdate() {
     on_init_ = nullptr;
     callback();
   }
+  if (drawn_language_ && *drawn_language_ != DataTableManager::CurrentLanguage()) SetTexts();
   if (!loading_) return;
   *loading_ -= engine::Time::DeltaTime();
   if (*loading_ > 0) return;
@@ -151,10 +152,15 @@ void StandInBanner::OnUpdate() {
   engine::Vec3 at = strip->local_position();
   at.y = position_ == AdPosition::Top ? TopY : BottomY;
   strip->set_local_position(at);
-  TransformUtil::SetLabel(_tag.get(), Text(str::kAdTag));
-  TransformUtil::SetLabel(_label.get(), Text(str::kAdBannerText));
+  SetTexts();
   strip->SetActive(true);
   CommonFunction::DebugMsg("stand-in banner loaded");
+}
+
+void StandInBanner::SetTexts() {
+  TransformUtil::SetLabel(_tag.get(), Text(str::kAdTag));
+  TransformUtil::SetLabel(_label.get(), Text(str::kAdBannerText));
+  drawn_language_ = DataTableManager::CurrentLanguage();
 }
 
 }  // namespace game

@@ -95,6 +95,9 @@ class StandInBanner final : public engine::Component, public BannerNetwork {
   int created_ = 0;
   std::optional<float> loading_;  // seconds until the strip shows
   AdPosition position_ = AdPosition::Bottom;
+  // The language the strip's texts were set in: a switch in Settings redraws them.
+  std::optional<std::int32_t> drawn_language_;
+  void SetTexts();
 };
 
 MARBLE_SCENE_COMPONENT(StandInVideoAd, (_panel, _countdown, _caption, _tag, _skipLabel), (ClickClose))

@@ -48,7 +48,7 @@ done
 check "first run keeps the list" cmp -s <(cat "$WORK/srv/lanterns/update_info.xml"; echo) "$WORK/d/update_info.xml"
 
 # A text changed on the server: only that table comes again.
-sed -i 's/"Total Points Won"/"Points Won, updated"/' "$WORK/assets/json/string.json"
+sed -i 's/"Sum of Balances After Hits"/"Balances Summed, updated"/' "$WORK/assets/json/string.json"
 python3 "$ROOT/tools/resourcegen/make_server.py" "$WORK/srv" --url "$URL" --assets "$WORK/assets" >"$WORK/gen2" 2>&1
 check "the tool raises the changed table's version" grep -q "string: version 2" "$WORK/gen2"
 check "the tool keeps the others" grep -q "doll: version 1" "$WORK/gen2"
@@ -57,14 +57,14 @@ check "second run exits 0" test $? -eq 0
 # (the log file is the last run's)
 check "second run downloads the string table" grep -q "下載完成 : string " "$WORK/d/marble.log"
 check "second run leaves the doll table" test "$(grep -c '下載完成 : doll ' "$WORK/d/marble.log")" -eq 0
-check "the new text is stored" grep -q "Points Won, updated" "$WORK/d/string.json"
+check "the new text is stored" grep -q "Balances Summed, updated" "$WORK/d/string.json"
 
 # The server gone: the run goes on with what it has.
 kill "${SERVERS[0]}"; wait "${SERVERS[0]}" 2>/dev/null
 "$MARBLE" --headless --frames 60 --resource-server "$URL" --data-dir "$WORK/d" >"$WORK/out3" 2>&1
 check "a run without its server exits 0" test $? -eq 0
 check "the failure is logged" grep -q "the file-host list could not be fetched" "$WORK/d/marble.log"
-check "the stored table stays" grep -q "Points Won, updated" "$WORK/d/string.json"
+check "the stored table stays" grep -q "Balances Summed, updated" "$WORK/d/string.json"
 
 # Without a server nothing is fetched.
 "$MARBLE" --headless --frames 30 --data-dir "$WORK/none" >/dev/null 2>&1
@@ -109,6 +109,43 @@ for lang in zh_TW.UTF-8 en_US.UTF-8; do
 done
 [ -n "${MARBLE_KEEP_SHOTS:-}" ] && cp "$WORK"/strip-*.png "$MARBLE_KEEP_SHOTS"/ 2>/dev/null
 check "the two languages draw different strips" bash -c "! cmp -s '$WORK/strip-zh_TW.UTF-8.png' '$WORK/strip-en_US.UTF-8.png'"
+
+# A server that trickles the tables a byte at a time never stalls; the deadline
+# set in marble.conf ends each transfer, and the log says so with the URL.
+DRIP=$(free_port)
+python3 "$ROOT/tools/resourcegen/make_server.py" "$WORK/dripsrv" --url "http://127.0.0.1:$DRIP" --assets "$WORK/assets" >/dev/null 2>&1
+python3 - "$DRIP" "$WORK/dripsrv" >"$WORK/drip.log" 2>&1 <<'EOF' &
+import functools, http.server, sys, time
+class Drip(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if not self.path.startswith("/files/"):
+            return super().do_GET()
+        body = open(self.translate_path(self.path.split("?")[0]), "rb").read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(0.1)
+        except OSError:
+            pass
+    def log_message(self, *args):
+        pass
+http.server.ThreadingHTTPServer.daemon_threads = True
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
+                                functools.partial(Drip, directory=sys.argv[2])).serve_forever()
+EOF
+SERVERS+=($!)
+check "the trickling server answers" wait_for "http://127.0.0.1:$DRIP/lanterns/filehostlist.xml"
+mkdir -p "$WORK/drip"
+printf 'resource-server = http://127.0.0.1:%s\nhttp-deadline = 2\nhttp-min-rate = 0\n' "$DRIP" >"$WORK/drip/marble.conf"
+"$MARBLE" --headless --frames 180 --data-dir "$WORK/drip" >"$WORK/out-drip" 2>&1
+check "a trickled run exits 0" test $? -eq 0
+check "the deadline ends the trickle, with the URL" \
+  grep -q "the download of http://127.0.0.1:$DRIP/files/json/doll.json.* failed: over the deadline" "$WORK/drip/marble.log"
+check "nothing trickled is stored" test ! -e "$WORK/drip/doll.json"
 
 echo "updates: $pass passed, $fail failed"
 [ "$fail" -eq 0 ]

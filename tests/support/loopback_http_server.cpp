@@ -158,6 +158,17 @@ void LoopbackHttpServer::Serve(int fd) {
       case Mode::CutShort:
         SendAll(fd, response.body.data(), std::min(response.stall_after, response.body.size()));
         break;
+      case Mode::Trickle: {
+        std::unique_lock lock(mutex_);
+        for (std::size_t i = 0; i < response.body.size() && !stopping_.load(); ++i) {
+          lock.unlock();
+          if (!SendAll(fd, response.body.data() + i, 1)) break;
+          lock.lock();
+          stop_signal_.wait_for(lock, std::chrono::milliseconds(response.stall_after),
+                                [this] { return stopping_.load(); });
+        }
+        break;
+      }
       case Mode::StallAfterHead: {
         SendAll(fd, response.body.data(), std::min(response.stall_after, response.body.size()));
         std::unique_lock lock(mutex_);

@@ -23,6 +23,7 @@ class LoopbackHttpServer {
     StallAfterHead,  // the head and the first `stall_after` bytes of the body, then nothing until Stop
     CutShort,        // announces the whole body, sends `stall_after` bytes, then closes
     NoLength,        // no Content-Length: the body, then the connection closes
+    Trickle,         // the head, then the body one byte every `stall_after` milliseconds
   };
   struct Response {
     int status = 200;

@@ -33,6 +33,20 @@ Canvas Ball() {
   return c;
 }
 
+// Drawn over the ball and turned with its roll: faint scuffs on the steel
+// that the eye follows round, while the ball's own highlight stays put.
+Canvas BallSpin() {
+  Canvas c(48, 48);
+  const Vec2 o{24.f, 23.f};
+  for (int i = 0; i < 3; ++i) {
+    const float a = 2.0944f * static_cast<float>(i);
+    const Vec2 p = o + Vec2{std::cos(a) * 11.f, std::sin(a) * 11.f};
+    c.Fill(Ellipse(p, 3.2f, 1.8f), Hex(0x2A3444, 0.35f));
+  }
+  c.Stroke(Polyline({o + Vec2{-13.f, 6.f}, o + Vec2{-4.f, 11.f}, o + Vec2{7.f, 12.f}}, 0.f), Hex(0xFFFFFF, 0.35f), 1.6f);
+  return c;
+}
+
 Canvas Pin() {
   Canvas c(20, 20);
   const Vec2 o{9.5f, 9.f};
@@ -429,6 +443,7 @@ Canvas Background() {
 void AddMachineSprites(SpriteSet& set) {
   std::vector<SpriteJob> jobs{
       {"ball", "machine", Ball},
+      {"ball_spin", "machine", BallSpin},
       {"pin", "machine", Pin},
       {"lamp_on", "machine", [] { return Lamp(true); }},
       {"lamp_off", "machine", [] { return Lamp(false); }},

@@ -174,6 +174,28 @@ void FadeEdges(Buffer& buffer, float fade_in_seconds, float fade_out_seconds) {
     buffer[static_cast<std::size_t>(n - 1 - i)] *= static_cast<float>(i) / fout;
 }
 
+float Mean(const Buffer& buffer) {
+  double sum = 0.0;
+  for (float s : buffer) sum += s;
+  return buffer.empty() ? 0.f : static_cast<float>(sum / static_cast<double>(buffer.size()));
+}
+
+void RemoveDc(Buffer& buffer, bool looped) {
+  if (buffer.empty()) return;
+  if (looped) {
+    const float mean = Mean(buffer);
+    for (float& s : buffer) s -= mean;
+    return;
+  }
+  const double a = 1.0 - std::exp(-kTwoPi * 20.0 / kSampleRate);
+  double low = 0.0;
+  for (float& s : buffer) {
+    low += a * (s - low);
+    s = static_cast<float>(s - low);
+  }
+  FadeEdges(buffer, 0.f, 0.01f);
+}
+
 void LoopedEcho(Buffer& buffer, std::int64_t delay, float feedback, float mix) {
   // Run the delay line round the loop until the echoes have died down, so
   // the echo of the last bar sounds over the first one.

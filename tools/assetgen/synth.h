@@ -54,6 +54,11 @@ float Peak(const Buffer& buffer);
 void NormalizePeak(Buffer& buffer, float peak);
 // Short fades at both ends, so a one-shot effect never starts or stops with a click.
 void FadeEdges(Buffer& buffer, float fade_in_seconds, float fade_out_seconds);
+// Takes out any constant offset: the mean for a loop (the loop stays
+// seamless), a 20 Hz high-pass then a short fade-out for a one-shot.
+void RemoveDc(Buffer& buffer, bool looped);
+// Mean sample value (a constant offset wastes headroom and thumps on start).
+float Mean(const Buffer& buffer);
 // Feedback echo that treats the buffer as one turn of an endless loop.
 void LoopedEcho(Buffer& buffer, std::int64_t delay, float feedback, float mix);
 // One-pole low-pass, also in steady state for a looping buffer when `looped`.

@@ -293,6 +293,18 @@ Canvas SparkleSprite() {
   return c;
 }
 
+// Sound off: a speaker with a red cross, on a dark disc so it reads anywhere.
+Canvas MuteIcon() {
+  Canvas c(64, 64);
+  c.Fill(Circle({32.f, 32.f}, 30.f), Hex(0x140C2A, 0.9f));
+  c.Stroke(Circle({32.f, 32.f}, 30.f), kGoldLight, 2.f);
+  const Shape speaker = RoundRect({14.f, 25.f, 24.f, 39.f}, 2.f) |
+                        Polygon({{22.f, 25.f}, {34.f, 15.f}, {34.f, 49.f}, {22.f, 39.f}});
+  c.Fill(speaker, kWhite);
+  c.Fill(Capsule({39.f, 25.f}, {51.f, 39.f}, 2.6f) | Capsule({51.f, 25.f}, {39.f, 39.f}, 2.6f), Hex(0xFF4B5C));
+  return c;
+}
+
 Canvas SoftGlow() {
   Canvas c(64, 64);
   c.Fill(Circle({32.f, 32.f}, 32.f), Radial({32.f, 32.f}, 32.f, {{0.f, WithAlpha(kWhite, 1.f)}, {0.35f, WithAlpha(kWhite, 0.5f)}, {1.f, WithAlpha(kWhite, 0.f)}}));
@@ -370,6 +382,7 @@ void AddUiSprites(SpriteSet& set) {
   jobs.push_back({"shelf", "ui", Shelf, NineSlice{40, 0, 40, 0}});
   jobs.push_back({"sparkle", "ui", SparkleSprite});
   jobs.push_back({"glow", "ui", SoftGlow});
+  jobs.push_back({"icon_mute", "ui", MuteIcon});
   set.AddPainted(std::move(jobs));
 }
 

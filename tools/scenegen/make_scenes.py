@@ -643,8 +643,38 @@ def write(path, data):
         f.write("\n")
 
 
+def add_feedback(scene):
+    """What the player sees and hears around the rules: the effects layer and
+    the machine's lights on the main screen (last in its scene order, so
+    they draw over what shares their depth), its shake, the mute mark, the
+    buttons' feel, and the one window motion on every window."""
+    ui_root = next(c for c in scene["children"] if c["name"] == "UIRoot")
+    game_main = next(c for c in scene["children"] if c["name"] == "GameMain")
+    game_main["components"].append({"type": "ButtonFeel"})
+    sound = next(c for c in game_main["components"] if c["type"] == "SoundManager")
+    sound["_muteMark"] = f"{M}/Mute"
+    main = next(c for c in ui_root["children"] if c["name"] == "Main")
+    # The whole screen shakes, windows and all, inside the window's frame.
+    ui_root["components"].append({"type": "ViewOffset"})
+    main["children"].append(node("Mute", [sprite("icon_mute", 52, 52, 35)], position=(-320, 507), active=False))
+    main["children"].append(node("Fx", [
+        {"type": "EffectLayer", "shakeTarget": "UIRoot", "ball": f"{M}/Playfield/Ball", "coinTarget": f"{M}/Info/Balance",
+         "betDisplay": f"{M}/Info/Bet"},
+        {"type": "MachineLights", "lights": f"{M}/Playfield/LightGrid", "startButton": f"{M}/Start/Start",
+         "betButton": f"{M}/GamePanel/InsertPoint", "stopLabel": f"{M}/GamePanel/Stop/Label"},
+    ]))
+    common = next(c for c in ui_root["children"] if c["name"] == "Common")
+    for window in common["children"]:
+        if window["name"] not in ("ConfirmWindow", "GetItemHint", "CheckCoin", "Offline", "ChangeWindow"):
+            continue
+        pivot = next(c for c in window["children"] if c["name"] == "Pivot")
+        pivot.setdefault("components", []).append({"type": "WindowMotion"})
+    return scene
+
+
 def main():
-    write("scenes/main.json", menu_panels.add_overlay_windows(coin_loop_scenes.extend_main_scene(main_scene())))
+    write("scenes/main.json", add_feedback(menu_panels.add_overlay_windows(
+        coin_loop_scenes.extend_main_scene(main_scene()))))
     for n in STAGES:
         write(f"Stage/{n}.json", stage(n))
     menu_panels.write_panels(write, list(STAGES))

@@ -188,18 +188,26 @@ def settings_panel():
                            node("Off", [sprite("toggle_off", 120, 64, 6)], position=(200, 0)),
                            node("On", [sprite("toggle_on", 120, 64, 7)], position=(200, 0))],
                  position=(0, 230))
+    # Calm motion: no shakes, flashes or ball trail.
+    calm = node("ReduceMotion", [sprite("panel_cell", 580, 96, 5),
+                                 button(on_click=[bind("", "UI_Settings", "SetReduceMotion")])],
+                children=[node("Price", [label("", 30, 6, 380, 60, align="Left", color=INK)], position=(-70, 0)),
+                          node("Off", [sprite("toggle_off", 120, 64, 6)], position=(200, 0)),
+                          node("On", [sprite("toggle_on", 120, 64, 7)], position=(200, 0), active=False)],
+                position=(0, -250))
     exchange = node("Exchange", [sprite("button_orange", 380, 104, 5),
                                  button(on_click=[bind("", "UI_Settings", "ChangeTicket", "Exchange")])],
                     children=[node("Icon", [sprite("ticket", 56, 56, 6)], position=(-140, 2)),
                               node("Label", [label("", 32, 6, 270, 60, outline=True)], position=(30, 2))],
-                    position=(0, -330))
+                    position=(0, -390))
     return node("UI_Settings", [{"type": "Panel", "depth": PANEL_DEPTH},
                                 {"type": "UI_Settings", "collectBt": "CloseDoll/On", "_ch": "Ch/Mark", "_en": "En/Mark",
-                                 "_bgmSlider": "Music/Slider", "_soundSlider": "Sound/Slider"}],
+                                 "_bgmSlider": "Music/Slider", "_soundSlider": "Sound/Slider",
+                                 "_reduceMotion": "ReduceMotion/On"}],
                 children=frame("UI_Settings") + [
                     language("Ch", -140), language("En", 140), shelf,
                     volume_row("Music", 60, "OnBgmSlider"), volume_row("Sound", -120, "OnSoundSlider"),
-                    exchange,
+                    calm, exchange,
                 ])
 
 
@@ -254,8 +262,14 @@ def add_overlay_windows(scene):
     return scene
 
 
+def with_motion(panel):
+    """Every menu panel opens with the one window motion and brings the menu music."""
+    panel["components"].append({"type": "WindowMotion", "menuMusic": True})
+    return panel
+
+
 def write_panels(write, stages):
-    write("UIPanel/UI_Dolls.json", dolls_panel())
-    write("UIPanel/UI_Stage.json", stage_panel(stages))
-    write("UIPanel/UI_Record.json", record_panel())
-    write("UIPanel/UI_Settings.json", settings_panel())
+    write("UIPanel/UI_Dolls.json", with_motion(dolls_panel()))
+    write("UIPanel/UI_Stage.json", with_motion(stage_panel(stages)))
+    write("UIPanel/UI_Record.json", with_motion(record_panel()))
+    write("UIPanel/UI_Settings.json", with_motion(settings_panel()))

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/random/random.h"
 #include "engine/scene/node.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/sound_manager.h"
 #include "game/services/common_function.h"
 
@@ -30,6 +31,7 @@ void Ball::OnCollisionEnter(const engine::physics::Collision& collision) {
   const float k = engine::random::Shared().Range(-0.1F, 0.1F);
   body->set_velocity({u.x * Streath + k, u.y * Streath});
   if (SoundManager::Inst) SoundManager::Inst->PlaySound("bt");
+  feedback::PinTouched(other);
 }
 
 void DotGroup::OnStart() {

@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/random/random.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/record_counters.h"
@@ -53,6 +54,7 @@ void LightManager::OnUpdate() {
   if (Timer > TimeDelay) {
     Timer = 0;  // the excess is dropped, not carried over
     RanType(engine::random::Shared().Range(0, 6));
+    feedback::RouletteStep();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/ui/ui_units.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/sound_manager.h"
 #include "game/core/machine/machine_host.h"
@@ -70,6 +71,10 @@ void MyJoyStick::DragWhheel(float x, float y) {
   const engine::Vec3 local = button->local_position();
   button->set_local_position({0, local.y, 0});
   ResizeLine();
+  // The spring creaks at each quarter of the way down.
+  const int notch = MaxDistance > 0 ? static_cast<int>(4.0F * d / MaxDistance) : 0;
+  if (notch > pull_notch_) feedback::PlungerPulled(static_cast<float>(notch) / 4.0F);
+  pull_notch_ = notch;
 }
 
 void MyJoyStick::ReleaseBt() {
@@ -83,6 +88,8 @@ void MyJoyStick::OnRelease() {
   engine::Node* button = _button.get();
   // Measured from the rod's anchor, before the knob springs back.
   const float len = line && button ? Distance(line->world_position(), button->world_position()) : 0.0F;
+  if (pull_notch_ > 0) feedback::Launched();
+  pull_notch_ = 0;
   if (onRelease) onRelease(len);
   if (button) button->set_local_position({0, 0, 0});
   if (engine::Node* back = _back.get()) back->set_world_position({0, 0, 0});

@@ -40,6 +40,9 @@ class MyJoyStick final : public engine::Component {
 
   void OnCreate() override { ResizeLine(); }
   void OnUpdate() override { OnTouch(); }
+
+ private:
+  int pull_notch_ = 0;  // quarters of the full pull reached in this pull
 };
 
 // Makes the insert button repeat while it is held: after 0.6 s, one insert

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/text/number_format.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
 #include "game/screens/main/ui_main.h"
@@ -56,7 +57,8 @@ void CheckCoin::CheckTimer() {
   AddToCounter(s.Money, 1);
   TransformUtil::SetLabel(_money.get(), "x" + engine::text::FormatGrouped(s.Money));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
-  Hint(kGiftHint);
+  Hint(DataTableManager::GetTableString(str::kFreeCoinGift));
+  feedback::FreeCoinArrived();
 }
 
 void CheckCoin::Show() {
@@ -87,14 +89,14 @@ void CheckCoin::Close() { node().SetActive(false); }
 
 void CheckCoin::ClickVideo() {
   if (ADManager::Inst) ADManager::Inst->CheckRewardIsReady();
-  if (UI_Common::Inst) UI_Common::Inst->ShowConfirmWindow(kVideoQuestion, [this] { ConfirmVideo(); }, nullptr);
+  if (UI_Common::Inst) UI_Common::Inst->ShowConfirmWindow(DataTableManager::GetTableString(str::kFreeCoinVideoQuestion), [this] { ConfirmVideo(); }, nullptr);
 }
 
 void CheckCoin::ConfirmVideo() {
   ADManager* ads = ADManager::Inst;
   if (ads) ads->CheckRewardIsReady();
   if (!ads || !ads->IsAdReady) {
-    Hint(kNoVideoHint);
+    Hint(DataTableManager::GetTableString(str::kFreeCoinNoVideo));
     return;
   }
   const engine::Ref<CheckCoin> self(this);
@@ -107,7 +109,8 @@ void CheckCoin::AfterVideo() {
   if (!GameMain::saveData) return;
   AddToCounter(GameMain::saveData->Money, kVideoCoins);
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
-  Hint(kVideoRewardHint);
+  Hint(DataTableManager::GetTableString(str::kFreeCoinVideoReward));
+  feedback::AdRewardPaid();
   Show();
 }
 

@@ -20,12 +20,9 @@ class CheckCoin final : public engine::Component {
   static constexpr std::int32_t kCap = 50;        // at or above this the countdown pauses
   static constexpr float kSecondsPerCoin = 180;
   static constexpr std::int32_t kVideoCoins = 30;
-  // The window's texts are the same in both languages.
+  // The paused countdown reads the same in both languages; the hints and the
+  // question come from the string table (str::kFreeCoinGift and after).
   static constexpr const char* kPausedText = "- -:- -";
-  static constexpr const char* kGiftHint = "[FFFF00]看你可憐給你 1 金幣";
-  static constexpr const char* kVideoQuestion = "[FFFF00]觀看影片獲得30金幣?";
-  static constexpr const char* kNoVideoHint = "[FFFF00]廣告讀取失敗!";
-  static constexpr const char* kVideoRewardHint = "[FFFF00]金幣+30!";
 
   // Set by the overlay at its creation (or by Wake); cleared when destroyed.
   static inline CheckCoin* Inst = nullptr;

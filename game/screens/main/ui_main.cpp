@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/text/number_format.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/light_manager.h"
 #include "game/core/machine/my_joy_stick.h"
@@ -75,6 +76,8 @@ void UI_Main::OnStart() {
   UpdatePercent();
   ReloadStage();
   if (SoundManager::Inst) SoundManager::Inst->PlayBGM("bgm_002");
+  // What the player sees and hears of each step, beside what the screen shows.
+  Subscribe(feedback::OnRoundEvent);
   CheckCollect();
   SetMenuTexts();
 }
@@ -249,7 +252,7 @@ void UI_Main::Show(const RoundEvent& e) {
       if (engine::physics::Rigidbody* body = _ballRig.get()) body->set_velocity({0, e.speed});
       break;
     case RoundEventKind::Hit: {
-      if (SoundManager::Inst) SoundManager::Inst->PlaySound("new");
+      // The jingle (a fanfare for a big prize) comes with the feedback.
       const std::string caption = fmt::format("{} x {} = ", e.multiplier, e.bet);
       if (UI_Common::Inst) {
         if (e.big) UI_Common::Inst->ShowBigPriceHint(caption, e.payout);

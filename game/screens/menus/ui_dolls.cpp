@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/text/date_time.h"
+#include "engine/text/locale.h"
 #include "engine/text/number_format.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
 #include "game/screens/main/ui_main.h"
@@ -53,6 +55,20 @@ void DollItem::CheckBuy() {
   });
 }
 
+namespace {
+
+// The purchase date is written in the game's language, not the device's: a
+// Chinese game on an English desktop shows a Chinese date. The device's own
+// locale is kept when it speaks the game's language (its regional forms).
+std::string DateLocaleForGameLanguage() {
+  const bool chinese = DataTableManager::CurrentLanguage() == 0;
+  const std::string device = engine::text::DisplayLocaleName();
+  if (device.rfind(chinese ? "zh" : "en", 0) == 0) return device;
+  return chinese ? "zh_TW" : "en_US";
+}
+
+}  // namespace
+
 void DollItem::ConfirmBuy() {
   GameMain* game = GameMain::Inst;
   if (!game || !GameMain::saveData) return;
@@ -62,11 +78,12 @@ void DollItem::ConfirmBuy() {
   AddToCounter(save.Ticket, -static_cast<std::int64_t>(dollData.Price));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   DollSave bought(dollData.ID);
-  bought.buy_date = engine::text::FormatLocalDateTime(std::chrono::system_clock::now());
+  bought.buy_date = engine::text::FormatLocalDateTime(std::chrono::system_clock::now(), DateLocaleForGameLanguage());
   game->AddDoll(std::move(bought));
   UI_Dolls* panel = UI_Dolls::Inst();
   if (panel) panel->ShowDollHint(dollData);
   menus::FloatHint("[FFFF00]" + Text(str::kExchangeDone));
+  feedback::DollBought();
   Init(dollData);
   if (panel) panel->Show();
   GameMain::Save();

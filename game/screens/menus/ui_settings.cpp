@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log/log.h"
+#include "game/app/game_settings.h"
 #include "game/core/game_main.h"
 #include "game/core/sound_manager.h"
 #include "game/screens/main/ui_main.h"
@@ -23,6 +25,8 @@ void UI_Settings::Show() {
   TransformUtil::SetLabel(node().Find("Exchange/Label"), static_cast<std::uint16_t>(str::kSettingsExchange));
   TransformUtil::SetLabel(node().Find("Music/Label"), static_cast<std::uint16_t>(str::kSettingsMusic));
   TransformUtil::SetLabel(node().Find("Sound/Label"), static_cast<std::uint16_t>(str::kSettingsSound));
+  TransformUtil::SetLabel(node().Find("ReduceMotion/Price"), static_cast<std::uint16_t>(str::kSettingsReduceMotion));
+  TransformUtil::SetActive(_reduceMotion.get(), CurrentSettings().reduce_motion);
   const std::int32_t language = save ? save->LanguageSet : 0;
   TransformUtil::SetActive(_ch.get(), language == 0);
   TransformUtil::SetActive(_en.get(), language == 1);
@@ -55,6 +59,17 @@ void UI_Settings::SetCollectOpen() {
 void UI_Settings::ChangeTicket(engine::Node* bt) {
   if (bt) TransformUtil::PlayerTweenScale(bt);
   if (BatchSell::Inst) BatchSell::Inst->Show(nullptr);
+}
+
+void UI_Settings::SetReduceMotion() {
+  GameSettings settings = CurrentSettings();
+  settings.reduce_motion = !settings.reduce_motion;
+  const bool on = settings.reduce_motion;
+  SetCurrentSettings(std::move(settings));
+  TransformUtil::SetActive(_reduceMotion.get(), on);
+  std::string error;
+  if (!StoreSetting("reduce-motion", on ? "on" : "off", &error))
+    engine::log::Warning("the reduce-motion setting holds for this run only: " + error);
 }
 
 void UI_Settings::OnBgmSlider() {

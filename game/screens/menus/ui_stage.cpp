@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/text/number_format.h"
+#include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
 #include "game/core/sound_manager.h"
@@ -92,6 +93,8 @@ void StageItem::ConfirmClickVideo() {
 void StageItem::AfterWatchAD() {
   AddUnlocked(ID);
   menus::FloatHint(Text(str::kStageUnlockedByVideo));
+  feedback::AdRewardPaid();
+  feedback::StageUnlocked();
   GameMain::Save();
   RefreshPanel();
 }
@@ -122,6 +125,7 @@ void StageItem::ConfirmTicket() {
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   menus::FloatHint(Text(str::kExchangeDone));
   if (SoundManager::Inst) SoundManager::Inst->PlaySound("money");
+  feedback::StageUnlocked();
 }
 
 // ---- UI_Stage ---------------------------------------------------------------

@@ -65,10 +65,19 @@ TEST_F(AssetgenSoundsTest, EveryClipTheGamePlaysIsThereAtAUsefulLevelAndLength) 
     float min_peak;
     float max_peak;
   };
+  // Peaks stay at or under -1 dBFS (0.891): room for the mixer and no clipping.
   const Case cases[] = {
-      {"bgm_002", 20.f, 40.f, 0.5f, 0.9f},  {"close", 0.2f, 1.f, 0.5f, 0.9f}, {"joystick", 0.1f, 0.6f, 0.5f, 0.9f},
-      {"new", 0.6f, 2.f, 0.5f, 0.9f},       {"bt", 0.02f, 0.1f, 0.1f, 0.4f},  // plays on every pin: short and soft
-      {"money", 0.8f, 2.5f, 0.5f, 0.9f},
+      {"bgm_002", 90.f, 120.f, 0.5f, 0.891f},  {"bgm_menu", 90.f, 120.f, 0.3f, 0.891f},
+      {"close", 0.2f, 1.f, 0.5f, 0.891f},      {"joystick", 0.1f, 0.6f, 0.5f, 0.891f},
+      {"new", 0.6f, 2.f, 0.5f, 0.891f},        {"bt", 0.02f, 0.1f, 0.1f, 0.4f},  // plays on every pin: short and soft
+      {"money", 0.8f, 2.5f, 0.5f, 0.891f},     {"click", 0.02f, 0.12f, 0.3f, 0.891f},
+      {"insert", 0.3f, 1.2f, 0.5f, 0.891f},    {"tick", 0.02f, 0.08f, 0.2f, 0.6f},  // ten a second while spinning
+      {"pull", 0.15f, 0.6f, 0.3f, 0.891f},     {"launch", 0.2f, 1.f, 0.5f, 0.891f},
+      {"bigwin", 1.5f, 3.f, 0.5f, 0.891f},     {"miss", 0.3f, 1.f, 0.5f, 0.891f},
+      {"tickets", 0.6f, 2.f, 0.5f, 0.891f},    {"doll", 0.5f, 1.5f, 0.5f, 0.891f},
+      {"unlock", 0.5f, 1.5f, 0.5f, 0.891f},    {"freecoin", 0.3f, 1.2f, 0.5f, 0.891f},
+      {"reward", 0.6f, 2.f, 0.5f, 0.891f},     {"open", 0.1f, 0.4f, 0.3f, 0.891f},
+      {"shut", 0.1f, 0.4f, 0.3f, 0.891f},
   };
   ASSERT_EQ(clips_->size(), std::size(cases));
   for (const Case& c : cases) {
@@ -82,6 +91,8 @@ TEST_F(AssetgenSoundsTest, EveryClipTheGamePlaysIsThereAtAUsefulLevelAndLength) 
     EXPECT_GE(peak, c.min_peak);
     EXPECT_LE(peak, c.max_peak);  // headroom: never clips
     EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(), [](float s) { return std::isfinite(s); }));
+    // No constant offset: it would eat headroom and thump when the clip starts.
+    EXPECT_LT(std::abs(Mean(clip->samples)), 0.005f);
     if (!clip->loops) {
       // One-shots end in silence, or stopping them would click.
       EXPECT_LT(std::abs(clip->samples.back()), 0.01f);
@@ -90,22 +101,46 @@ TEST_F(AssetgenSoundsTest, EveryClipTheGamePlaysIsThereAtAUsefulLevelAndLength) 
 }
 
 TEST_F(AssetgenSoundsTest, MusicLoopsWithoutASeam) {
+  const struct {
+    const char* name;
+    std::size_t samples;
+  } pieces[] = {{"bgm_002", static_cast<std::size_t>(kThemeSteps) * kThemeStepSamples},
+                {"bgm_menu", static_cast<std::size_t>(kMenuSteps) * kMenuStepSamples}};
+  for (const auto& piece : pieces) {
+    SCOPED_TRACE(piece.name);
+    const SoundClip* bgm = Clip(piece.name);
+    ASSERT_NE(bgm, nullptr);
+    EXPECT_TRUE(bgm->loops);
+    const Buffer& s = bgm->samples;
+    ASSERT_EQ(s.size(), piece.samples);
+    // The jump from the last sample back to the first must look like any
+    // other step of the waveform, not like a cut.
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    const float typical_large = steps[steps.size() * 99 / 100];
+    EXPECT_LE(std::abs(s.front() - s.back()), typical_large);
+    // And the end is not faded to nothing (which would be a gap instead of a seam).
+    float tail = 0.f;
+    for (std::size_t i = s.size() - 2000; i < s.size(); ++i) tail = std::max(tail, std::abs(s[i]));
+    EXPECT_GT(tail, 0.05f);
+  }
+}
+
+TEST_F(AssetgenSoundsTest, TheMusicDoesNotRepeatItselfWithinTheLoop) {
+  // A long loop made of one short loop pasted over and over would pass the
+  // length check: the first 20 s must differ from every later stretch that
+  // starts on a bar line.
   const SoundClip* bgm = Clip("bgm_002");
   ASSERT_NE(bgm, nullptr);
-  EXPECT_TRUE(bgm->loops);
   const Buffer& s = bgm->samples;
-  ASSERT_EQ(s.size(), static_cast<std::size_t>(kThemeSteps) * kThemeStepSamples);
-  // The jump from the last sample back to the first must look like any
-  // other step of the waveform, not like a cut.
-  std::vector<float> steps;
-  for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
-  std::sort(steps.begin(), steps.end());
-  const float typical_large = steps[steps.size() * 99 / 100];
-  EXPECT_LE(std::abs(s.front() - s.back()), typical_large);
-  // And the end is not faded to nothing (which would be a gap instead of a seam).
-  float tail = 0.f;
-  for (std::size_t i = s.size() - 2000; i < s.size(); ++i) tail = std::max(tail, std::abs(s[i]));
-  EXPECT_GT(tail, 0.05f);
+  const std::size_t bar = 16 * static_cast<std::size_t>(kThemeStepSamples);
+  const std::size_t window = 20 * kSampleRate;
+  for (std::size_t start = bar; start + window <= s.size(); start += bar) {
+    double diff = 0.0;
+    for (std::size_t i = 0; i < window; ++i) diff += std::abs(s[i] - s[start + i]);
+    EXPECT_GT(diff / window, 0.01) << "bar " << start / bar;
+  }
 }
 
 TEST_F(AssetgenSoundsTest, SoundsAreTheSameOnEveryRun) {

@@ -82,6 +82,15 @@ HttpSettings Stall(long seconds) {
   return s;
 }
 
+// A byte now and then never stalls; the rate over the window or the deadline ends it.
+HttpSettings Trickle(std::int64_t min_rate, long deadline) {
+  HttpSettings s;
+  s.stall_timeout_seconds = 1;
+  s.min_bytes_per_second = min_rate;
+  s.deadline_seconds = deadline;
+  return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, HttpFaultTest,
     ::testing::Values(
@@ -92,8 +101,24 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StallBeforeBody", {200, "late", Mode::StallAfterHead, 0}, Stall(1), "stalled"},
         FaultCase{"AnnouncedTooBig", {200, std::string(5000, 'a'), Mode::Normal, 0}, Cap(1000), "larger than the cap"},
         FaultCase{
-            "UnannouncedTooBig", {200, std::string(50000, 'a'), Mode::NoLength, 0}, Cap(1000), "larger than the cap"}),
+            "UnannouncedTooBig", {200, std::string(50000, 'a'), Mode::NoLength, 0}, Cap(1000), "larger than the cap"},
+        FaultCase{"TrickleBelowTheRate", {200, std::string(5000, 'a'), Mode::Trickle, 50}, Trickle(100, 60),
+                  "too slow"},
+        FaultCase{"TricklePastTheDeadline", {200, std::string(5000, 'a'), Mode::Trickle, 10}, Trickle(0, 2),
+                  "over the deadline"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Slow but above the rate in every window: it arrives whole.
+TEST(HttpClientTest, ASlowTransferAboveTheRateFinishes) {
+  LoopbackHttpServer server;
+  const std::string body(300, 'a');
+  server.Set("/file", LoopbackHttpServer::Response{200, body, Mode::Trickle, 5});
+  HttpClient client(Trickle(50, 60));
+  auto transfer = client.Get(server.url() + "/file");
+  PollUntilDone(client, *transfer);
+  EXPECT_EQ(transfer->error(), "");
+  EXPECT_EQ(transfer->body(), body);
+}
 
 TEST(HttpClientTest, ABodyOfExactlyTheCapIsKept) {
   LoopbackHttpServer server;

@@ -50,4 +50,27 @@ TEST(GameSettingsTest, ApplySettingTakesEveryModeAndRefusesTheRest) {
   EXPECT_EQ(s.ad_video, game::AdVideoMode::Finish);
 }
 
+TEST(GameSettingsTest, TheTransferLimitsComeFromTheFileWithinTheirRanges) {
+  const struct {
+    const char* key;
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"http-deadline", "20", true},   {"http-deadline", "0", false},  {"http-deadline", "3601", false},
+      {"http-min-rate", "0", true},    {"http-min-rate", "64", true},  {"http-min-rate", "-1", false},
+      {"http-min-rate", "1e3", false},
+  };
+  for (const auto& c : cases) {
+    game::GameSettings s;
+    std::string error;
+    EXPECT_EQ(game::ApplySetting(s, c.key, c.value, &error), c.taken) << c.key << " = " << c.value;
+  }
+  game::GameSettings s;
+  std::string error;
+  ASSERT_TRUE(game::ApplySetting(s, "http-deadline", "20", &error)) << error;
+  ASSERT_TRUE(game::ApplySetting(s, "http-min-rate", "64", &error)) << error;
+  EXPECT_EQ(s.resources.http.deadline_seconds, 20);
+  EXPECT_EQ(s.resources.http.min_bytes_per_second, 64);
+}
+
 }  // namespace

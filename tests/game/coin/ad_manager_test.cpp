@@ -2,6 +2,9 @@
 // the main screen's 50-coin video offer.
 #include <gtest/gtest.h>
 
+#include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
+
 #include "engine/input/input.h"
 #include "game/core/game_main.h"
 #include "tests/game/coin/coin_fixture.h"
@@ -211,7 +214,7 @@ TEST_F(StandIn, UnavailableIsNeverReady) {
   coin().Show();
   coin().ClickVideo();
   Yes();
-  EXPECT_EQ(Hint(), game::CheckCoin::kNoVideoHint);
+  EXPECT_EQ(Hint(), game::DataTableManager::GetTableString(game::str::kFreeCoinNoVideo));
   EXPECT_FALSE(PanelShown());
 }
 
@@ -225,6 +228,20 @@ TEST_F(StandIn, TheBannerShowsOnTheShelfOnceLoaded) {
   EXPECT_FALSE(LabelText("Game/UIRoot/AdBanner/Strip/Label").empty());
   OpenRound();
   EXPECT_EQ(banner->banners_created(), 1);
+}
+
+// A language switch in Settings reaches the strip that is already showing.
+TEST_F(StandIn, TheBannerFollowsALanguageSwitch) {
+  Start(game::AdVideoMode::Finish);
+  Ticks(40);
+  const std::string before = LabelText("Game/UIRoot/AdBanner/Strip/Label");
+  const std::int32_t was = game::GameMain::saveData->LanguageSet;
+  game::GameMain::saveData->LanguageSet = 1 - was;
+  const std::string expected = game::DataTableManager::GetTableString(game::str::kAdBannerText);
+  ASSERT_NE(expected, before) << "the fixture needs two different texts";
+  Ticks(1);
+  EXPECT_EQ(LabelText("Game/UIRoot/AdBanner/Strip/Label"), expected);
+  EXPECT_EQ(LabelText("Game/UIRoot/AdBanner/Strip/Tag/Label"), game::DataTableManager::GetTableString(game::str::kAdTag));
 }
 
 }  // namespace

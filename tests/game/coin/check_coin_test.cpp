@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "game/core/game_main.h"
+#include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
 #include "tests/game/coin/coin_fixture.h"
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(FreeCoins, FortyNineCoinsAndTheCountdownRunsOut) {
   ClearHint();
   Frame(1.0F / 60);
   EXPECT_EQ(save().Money, 50);
-  EXPECT_EQ(Hint(), CheckCoin::kGiftHint);
+  EXPECT_EQ(Hint(), game::DataTableManager::GetTableString(game::str::kFreeCoinGift));
   EXPECT_EQ(LabelText(main()._money), "x50") << "the main screen's counter follows";
   EXPECT_FLOAT_EQ(coin().Timer, 180);
   // From the next frame the countdown pauses at 180 s.
@@ -111,14 +113,14 @@ TEST_F(FreeCoins, TheVideoPaysThirtyOnlyWhenWatchedToItsEnd) {
     bool ready;
     std::optional<game::ShowResult> result;
     int coins_after;  // from 60
-    const char* hint;
+    std::uint32_t hint;  // a string id, or 0 for no hint
     bool video_offered_after;
   };
   const Case cases[] = {
-      {"finished", true, game::ShowResult::Finished, 90, CheckCoin::kVideoRewardHint, true},
-      {"skipped", true, game::ShowResult::Skipped, 60, "", true},
-      {"failed", true, game::ShowResult::Failed, 60, "", false},
-      {"not ready", false, std::nullopt, 60, CheckCoin::kNoVideoHint, true},
+      {"finished", true, game::ShowResult::Finished, 90, game::str::kFreeCoinVideoReward, true},
+      {"skipped", true, game::ShowResult::Skipped, 60, 0, true},
+      {"failed", true, game::ShowResult::Failed, 60, 0, false},
+      {"not ready", false, std::nullopt, 60, game::str::kFreeCoinNoVideo, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,14 +131,14 @@ TEST_F(FreeCoins, TheVideoPaysThirtyOnlyWhenWatchedToItsEnd) {
     coin().Show();
     coin().ClickVideo();
     EXPECT_TRUE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
-    EXPECT_EQ(LabelText("Game/UIRoot/Common/ConfirmWindow/Pivot/Label"), CheckCoin::kVideoQuestion);
+    EXPECT_EQ(LabelText("Game/UIRoot/Common/ConfirmWindow/Pivot/Label"), game::DataTableManager::GetTableString(game::str::kFreeCoinVideoQuestion));
     ClearHint();
     Yes();
     EXPECT_EQ(ads.shows, shows + (c.ready ? 1 : 0));
     EXPECT_EQ(save().Money, 60) << "nothing before the video reports";
     if (c.result) ads.Report(*c.result);
     EXPECT_EQ(save().Money, c.coins_after);
-    EXPECT_EQ(Hint(), c.hint);
+    EXPECT_EQ(Hint(), c.hint ? game::DataTableManager::GetTableString(c.hint) : std::string());
     coin().Show();
     EXPECT_EQ(ActiveAt("Game/UIRoot/Common/CheckCoin/Pivot/Video"), c.video_offered_after);
   }

@@ -46,6 +46,8 @@ TEST_F(BuiltInTables, LoadWithoutAnyReport) {
 TEST_F(BuiltInTables, EveryTextTheGameLooksUpExistsInBothLanguages) {
   for (std::uint32_t id : game::str::kAllQuoted) ExpectBothLanguages(id, "quoted");
   for (std::uint32_t id : game::str::kCoinLoopTexts) ExpectBothLanguages(id, "coin loop");
+  for (std::uint32_t id : game::str::kOnceLiteralTexts) ExpectBothLanguages(id, "once a literal");
+  for (std::uint32_t id : game::str::kFeedbackTexts) ExpectBothLanguages(id, "feedback");
 }
 
 TEST_F(BuiltInTables, DollsHaveNamesDescriptionsSpritesAndRisingPrices) {

@@ -56,8 +56,8 @@ inline std::string ChangedStringTable() {
   const auto replace = [&text](const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
   };
-  replace("累積得分", "更新後的得分");
-  replace("Total Points Won", "Points Won (updated)");
+  replace("每次命中後餘額總和", "更新後的得分");
+  replace("Sum of Balances After Hits", "Balances Summed (updated)");
   return text;
 }
 

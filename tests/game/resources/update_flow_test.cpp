@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "game/data/data_table_manager.h"
+#include "game/resources/storage_room.h"
 #include "tests/game/resources/update_fixture.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_P(LaterChecks, DownloadOnlyWhatChangedOrIsMissing) {
     EXPECT_EQ(Local("update_info.xml"), listBefore);
   }
   const bool stringDownloaded = std::find(c.downloaded.begin(), c.downloaded.end(), "string") != c.downloaded.end();
-  EXPECT_EQ(DataTableManager::GetTableString(4001), stringDownloaded ? "更新後的得分" : "累積得分");
+  EXPECT_EQ(DataTableManager::GetTableString(4001), stringDownloaded ? "更新後的得分" : "每次命中後餘額總和");
   for (auto kind : {EnumDataTables::DollData, EnumDataTables::StringData, EnumDataTables::EffectData})
     EXPECT_EQ(State(kind), ReadDataState::HaveLoad) << "every table is loaded, from the device or the server";
 }
@@ -163,7 +164,7 @@ TEST_P(TableFaults, NeverReplaceTheStoredTableAndAskAgainNextTime) {
 
   EXPECT_EQ(State(EnumDataTables::StringData), ReadDataState::ReadError);
   EXPECT_EQ(Local("string.json"), storedBefore);
-  EXPECT_EQ(DataTableManager::GetTableString(4001), "累積得分") << "the table in use stays";
+  EXPECT_EQ(DataTableManager::GetTableString(4001), "每次命中後餘額總和") << "the table in use stays";
   EXPECT_EQ(station->_loader->QueueCount(), 0) << "the failed job left the queue and freed the slot";
 
   // The server is mended: the next check fetches the table, although an older copy is on disk.
@@ -232,6 +233,36 @@ TEST_F(UpdateFlow, ADollTableWhosePriceWouldReadAsZeroIsRefused) {
       << "not marked current: " << Local("update_info.xml");
   Check();
   EXPECT_EQ(server.CountRequests("/files/json/doll.json"), 2) << "the next check asks again";
+}
+
+// A nearly full disk: the table that would eat into the record's reserve is
+// skipped, the one in use stays, and a later check with room stores it.
+TEST_F(UpdateFlow, ATableTheDiskCannotHoldBesideTheRecordIsSkippedAndFetchedAgain) {
+  const std::string changed = testing_support::ChangedStringTable();
+  for (const std::uintmax_t spare : {std::uintmax_t{0}, std::uintmax_t{100}, std::uintmax_t{changed.size()}}) {
+    StoreLastUpdate(kAllAtOne);
+    DataTableManager::Instance().LoadIntoTable(EnumDataTables::StringData, testing_support::BuiltInTable("string"));
+    const std::string stored = Local("string.json");
+    const std::string inUse = DataTableManager::GetTableString(4001);
+    ServeList({{"doll", 1}, {"string", 2}, {"effect", 1}});
+    server.Set("/files/json/string.json", changed);
+    game::SetFreeSpaceProbe([spare](const std::filesystem::path&) {
+      return std::optional<std::uintmax_t>(game::RecordReserveBytes() + spare);
+    });
+    testing_support::LogCapture log;
+    Check();
+    game::SetFreeSpaceProbe({});
+    EXPECT_EQ(Local("string.json"), stored) << spare;
+    EXPECT_EQ(DataTableManager::GetTableString(4001), inUse) << spare;
+    EXPECT_EQ(log.Count(engine::log::Severity::Warning, "the downloaded string.json is not stored"), 1) << spare;
+    EXPECT_EQ(Local("update_info.xml").find("<VersionNum>2</VersionNum>"), std::string::npos)
+        << "not marked current: " << Local("update_info.xml");
+
+    const int before = server.CountRequests("/files/json/string.json");
+    Check();
+    EXPECT_EQ(server.CountRequests("/files/json/string.json"), before + 1) << spare;
+    EXPECT_EQ(Local("string.json"), changed + "\n") << spare;
+  }
 }
 
 TEST_F(UpdateFlow, A404IsReportedAsNotFound) {
@@ -310,7 +341,7 @@ TEST_F(UpdateFlow, NamesThatCouldEscapeTheDataFolderAreRefusedAndLogged) {
   Check();
   for (const auto& name : bad)
     EXPECT_TRUE(log.Contains("the update list names \"" + name + "\", which is refused")) << name;
-  EXPECT_EQ(DataTableManager::GetTableString(4001), "累積得分") << "nothing outside was read";
+  EXPECT_EQ(DataTableManager::GetTableString(4001), "每次命中後餘額總和") << "nothing outside was read";
   EXPECT_EQ(TableRequests(), std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "outside.json"));
 }

@@ -93,7 +93,7 @@ TEST_F(UpdateInGame, TheStripFollowsTheDownloadsAndTheNewTextIsShown) {
   // A screen that sets its text now shows the downloaded one.
   game::UI_Common::Inst->ShowFloatHint(static_cast<std::uint16_t>(4001));
   const auto* label = game::UI_Common::Inst->node().Find("FloatHint/Pivot/Label")->GetComponent<engine::ui::Label>();
-  EXPECT_TRUE(label->text() == "Points Won (updated)" || label->text() == "更新後的得分") << label->text();
+  EXPECT_TRUE(label->text() == "Balances Summed (updated)" || label->text() == "更新後的得分") << label->text();
 }
 
 TEST_F(UpdateInGame, WithoutAServerNothingIsFetched) {

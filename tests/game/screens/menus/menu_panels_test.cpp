@@ -75,6 +75,29 @@ TEST_F(Collection, ExactlyEnoughTicketsBuyADollAndOneLessIsRefused) {
   }
 }
 
+// The purchase date speaks the game's language whatever the device speaks
+// (the tests run under LANG=C.UTF-8, an English device).
+TEST_F(Collection, ThePurchaseDateIsWrittenInTheGamesLanguage) {
+  for (const std::int32_t language : {0, 1}) {
+    SCOPED_TRACE(language);
+    const game::DollData doll = game::DataTableManager::GetAllDoll().at(static_cast<std::size_t>(language));
+    save().LanguageSet = language;
+    save().Ticket = static_cast<std::int32_t>(doll.Price);
+    OpenMenu("Collect");
+    TapCell(language);
+    ASSERT_TRUE(ConfirmOpen());
+    Yes();
+    const game::DollSave* bought = game::GameMain::Inst->FindDoll(doll.ID);
+    ASSERT_NE(bought, nullptr);
+    const bool chinese_day_half = bought->buy_date.find("上午") != std::string::npos ||
+                                  bought->buy_date.find("下午") != std::string::npos;
+    const bool english_day_half =
+        bought->buy_date.find("AM") != std::string::npos || bought->buy_date.find("PM") != std::string::npos;
+    EXPECT_EQ(chinese_day_half, language == 0) << bought->buy_date;
+    EXPECT_EQ(english_day_half, language == 1) << bought->buy_date;
+  }
+}
+
 TEST_F(Collection, ADollBoughtEarlierShowsItsDateAndTheJoinedCaption) {
   game::DollSave earlier(3);
   earlier.buy_date = "2025/3/4 下午 05:06:07";

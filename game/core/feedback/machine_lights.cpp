@@ -1,0 +1,184 @@
+#include "game/core/feedback/machine_lights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/input/input.h"
+#include "engine/time/time.h"
+#include "game/app/game_settings.h"
+#include "game/core/feedback/effect_layer.h"
+#include "game/core/sound_manager.h"
+#include "game/core/machine/machine_host.h"
+#include "game/core/round/round.h"
+
+namespace game {
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+// The background's marquee: 15 bulbs a row, 48 pixels apart, 22 pixels in
+// from the top and the bottom edge (tools/assetgen draws them there).
+constexpr int kBulbsPerRow = 15;
+// How long each step of the chaser lasts: quick at first, then slowing
+// to a stop, as a wheel of lights runs down.
+constexpr float kChaseSteps[] = {0.035F, 0.04F, 0.05F, 0.06F, 0.075F, 0.095F, 0.12F, 0.15F, 0.19F, 0.24F};
+constexpr int kChaseCount = static_cast<int>(std::size(kChaseSteps));
+constexpr float kFlashSeconds = 0.72F;
+
+Vec2 Bulb(int row, int i) {
+  const float x = 24.0F + 48.0F * static_cast<float>(i) - 360.0F;
+  return {x, row == 0 ? 640.0F - 22.0F : 640.0F - 1258.0F};
+}
+
+engine::render::DrawItem Glow(Vec2 at, float size, Color tint, int depth, const char* sprite = "glow") {
+  engine::render::DrawItem item;
+  item.kind = engine::render::DrawItem::Kind::Sprite;
+  item.depth = depth;
+  item.sprite.sprite = sprite;
+  item.sprite.center = at;
+  item.sprite.size = {size, size};
+  item.sprite.tint = tint;
+  return item;
+}
+
+bool ReduceMotion() { return CurrentSettings().reduce_motion; }
+
+}  // namespace
+
+void MachineLights::OnCreate() { Inst = this; }
+
+void MachineLights::OnDestroy() {
+  if (Inst == this) Inst = nullptr;
+}
+
+void MachineLights::OnDisable() { SetStartScale(1); }
+
+MachineLights::Mood MachineLights::CurrentMood() const {
+  MachineHost* host = MachineHost::Current;
+  if (!host || !host->round().IsGameStart) return Mood::Idle;
+  const Round& round = host->round();
+  return round.passPoint > 0 || round.StopAlready ? Mood::Betting : Mood::Ready;
+}
+
+std::vector<Vec2> MachineLights::LampPositions() const {
+  std::vector<Vec2> out;
+  if (const LightManager* l = lights.get())
+    for (const auto& lamp : l->_lightTriggers)
+      if (lamp) out.push_back(EffectLayer::DesignOf(lamp->node()));
+  return out;
+}
+
+void MachineLights::SetStartScale(float scale) {
+  engine::Node* start = startButton.get();
+  if (!start || (!start_scaled_ && scale == 1)) return;
+  start->set_local_scale({scale, scale, 1});
+  start_scaled_ = scale != 1;
+}
+
+void MachineLights::RouletteStopped() {
+  const LightManager* l = lights.get();
+  if (!l) return;
+  // The chaser comes to rest on the first lit lamp.
+  chase_end_ = 0;
+  for (std::size_t i = 0; i < l->_lightTriggers.size(); ++i)
+    if (l->_lightTriggers[i] && l->_lightTriggers[i]->On) {
+      chase_end_ = static_cast<int>(i);
+      break;
+    }
+  chase_step_ = 0;
+  chase_time_ = 0;
+  flash_left_ = 0;
+}
+
+void MachineLights::OnUpdate() {
+  const float dt = engine::Time::DeltaTime();
+  time_ += dt;
+  mood_ = CurrentMood();
+  // Any touch or key starts the wait for the invitation again.
+  if (!engine::Input::Touches().empty() || engine::Input::KeyHeld(engine::Key::Space) ||
+      engine::Input::KeyHeld(engine::Key::Enter) || engine::Input::KeyHeld(engine::Key::Down) || mood_ == Mood::Betting)
+    idle_seconds_ = 0;
+  else
+    idle_seconds_ += dt;
+  invite_target_ = nullptr;
+  const engine::Node* target = mood_ == Mood::Idle ? startButton.get() : mood_ == Mood::Ready ? betButton.get() : nullptr;
+  if (target && target->ActiveInHierarchy()) {
+    invite_target_ = target;
+    invite_at_ = EffectLayer::DesignOf(*target);
+  }
+  // The start button breathes gently while it waits.
+  if (mood_ == Mood::Idle && startButton && startButton->ActiveInHierarchy())
+    SetStartScale(1.0F + 0.035F * std::sin(kTwoPi * 0.8F * time_));
+  else
+    SetStartScale(1);
+  if (chase_step_ >= 0) {
+    chase_time_ += dt;
+    while (chase_step_ >= 0 && chase_time_ >= kChaseSteps[chase_step_]) {
+      chase_time_ -= kChaseSteps[chase_step_];
+      ++chase_step_;
+      if (chase_step_ >= kChaseCount) {
+        chase_step_ = -1;
+        flash_left_ = kFlashSeconds;
+        break;
+      }
+      if (SoundManager::Inst) SoundManager::Inst->PlaySound("tick");
+    }
+  } else if (flash_left_ > 0) {
+    flash_left_ -= dt;
+  }
+  // The Stop button's multiplier flashes with the lamps.
+  if (engine::Node* label = stopLabel.get()) {
+    const bool flashing = flash_left_ > 0 && !ReduceMotion();
+    const float s = flashing ? 1.0F + 0.18F * std::max(0.0F, std::sin(kTwoPi * 4.2F * flash_left_)) : 1.0F;
+    label->set_local_scale({s, s, 1});
+  }
+}
+
+void MachineLights::CollectDraw(engine::render::DrawList& list) const {
+  // The marquee: a chase at idle, slower in an open round, steady in a bet.
+  const float speed = mood_ == Mood::Idle ? 7.0F : mood_ == Mood::Ready ? 2.5F : 0.0F;
+  const int phase = static_cast<int>(std::floor(time_ * speed));
+  for (int row = 0; row < 2; ++row) {
+    for (int i = 0; i < kBulbsPerRow; ++i) {
+      // The rows run opposite ways round the cabinet.
+      const int k = row == 0 ? i : kBulbsPerRow - 1 - i;
+      const bool lit = speed == 0 ? (k % 2 == 0) : ((k + phase) % 3 == 0);
+      const Color tint = i % 2 == 0 ? Color{1, 0.86F, 0.3F, lit ? 0.95F : 0.18F} : Color{1, 0.5F, 0.75F, lit ? 0.95F : 0.18F};
+      list.Add(Glow(Bulb(row, i), lit ? 46 : 30, tint, -99));
+    }
+  }
+  const std::vector<Vec2> lamps = LampPositions();
+  // The dark lamps breathe in a slow ripple while nothing is bet.
+  if (mood_ != Mood::Betting && chase_step_ < 0 && flash_left_ <= 0) {
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
+      const float wave = 0.5F + 0.5F * std::sin(kTwoPi * 0.45F * time_ - 0.55F * static_cast<float>(i));
+      list.Add(Glow(lamps[i], 70, {1, 0.85F, 0.45F, 0.12F + 0.3F * wave}, 8));
+    }
+  }
+  // The chaser running down to the chosen lamp.
+  if (chase_step_ >= 0 && !lamps.empty()) {
+    const int n = static_cast<int>(lamps.size());
+    const int at = ((chase_end_ - (kChaseCount - 1 - chase_step_)) % n + n) % n;
+    list.Add(Glow(lamps[static_cast<std::size_t>(at)], 110, {1, 1, 0.8F, 0.95F}, 8));
+  }
+  // The chosen lamps flash (a flash: not with reduce motion, where they just glow).
+  if (flash_left_ > 0 && lights) {
+    const bool on = ReduceMotion() || std::fmod(flash_left_, 0.18F) > 0.09F;
+    if (on)
+      for (std::size_t i = 0; i < lamps.size() && i < lights->_lightTriggers.size(); ++i)
+        if (lights->_lightTriggers[i] && lights->_lightTriggers[i]->On)
+          list.Add(Glow(lamps[i], 130, {1, 0.95F, 0.6F, 0.9F}, 8));
+  }
+  // The invitation: a hand bobbing over the button to tap, with a soft ring.
+  if (Inviting()) {
+    const float bob = 10.0F * std::sin(kTwoPi * 1.2F * time_);
+    const float pulse = std::fmod(time_, 1.2F) / 1.2F;
+    list.Add(Glow(invite_at_, 120 + 90 * pulse, {1, 1, 1, 0.5F * (1 - pulse)}, 44, "lamp_ring"));
+    list.Add(Glow(invite_at_ + Vec2{30, -70 + bob}, 90, {1, 1, 1, 1}, 44, "hand_pointer"));
+  }
+}
+
+}  // namespace game

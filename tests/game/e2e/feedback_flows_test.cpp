@@ -1,0 +1,170 @@
+// What a player sees and hears around the rules, on the real game: a hit
+// bursts and sends coins to the balance, a big win shakes the screen and
+// rains coins, a miss drops the bet display with its own sound and cue, the
+// idle machine moves, and calm motion keeps the screen still. Each moment is
+// drawn with the software renderer and written to menu_shots/ as a PNG (in
+// both languages) for people to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/widget.h"
+#include "game/app/game_settings.h"
+#include "game/core/feedback/effect_layer.h"
+#include "game/core/feedback/machine_lights.h"
+#include "game/core/machine/light_manager.h"
+#include "tests/game/screens/menus/menu_fixture.h"
+
+namespace {
+
+using menu_test::Box;
+using menu_test::Count;
+using menu_test::Differences;
+
+class FeedbackFlows : public menu_test::MenuFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    if (HasFatalFailure()) return;
+    UseLanguage(GetParam());
+    game::GameSettings settings = game::CurrentSettings();
+    settings.reduce_motion = false;
+    game::SetCurrentSettings(settings);
+  }
+  void TearDown() override {
+    game::SetCurrentSettings({});
+    MenuFixture::TearDown();
+  }
+  std::string Name(const std::string& what) const { return what + (GetParam() == 0 ? "_zh" : "_en"); }
+
+  game::LightManager& Lights() { return *main().lightManager; }
+  engine::ui::ViewOffset& Shake() { return *scene().Find("Game/UIRoot")->GetComponent<engine::ui::ViewOffset>(); }
+  const engine::audio::SilentBackend& Sound() {
+    return dynamic_cast<const engine::audio::SilentBackend&>(engine::audio::CurrentBackend());
+  }
+
+  // A round with `bet` points on the ball and the roulette stopped on the
+  // pattern `type` (0 is x10, a big prize; 4 is x2).
+  void BetAndStop(int bet, int type) {
+    save().Money = 100;
+    Tap("Start/Start");
+    for (int i = 0; i < bet; ++i) Tap("GamePanel/InsertPoint", 2);
+    Tap("GamePanel/Stop");
+    Lights().RanType(type);  // the pattern the test wants, as the roulette would have shown it
+  }
+  // The ball in the lamp `index`, as the physics would report it.
+  void BallInto(std::size_t index) {
+    auto* ball = main()._ball->GetComponent<engine::physics::Collider>();
+    ASSERT_NE(ball, nullptr);
+    game::LightTrigger& lamp = *Lights()._lightTriggers.at(index);
+    main()._ball->set_world_position(lamp.node().world_position());
+    lamp.OnTriggerEnter(*ball);
+  }
+  std::size_t LitLamp(bool lit) {
+    for (std::size_t i = 0; i < Lights()._lightTriggers.size(); ++i)
+      if (Lights()._lightTriggers[i]->On == lit) return i;
+    ADD_FAILURE() << "no lamp " << (lit ? "lit" : "dark");
+    return 0;
+  }
+  // The largest shift of the screen over `ticks` ticks.
+  float LargestShake(int ticks) {
+    float largest = 0;
+    for (int i = 0; i < ticks; ++i) {
+      Ticks(1);
+      const engine::Vec2 o = Shake().offset;
+      largest = std::max(largest, std::hypot(o.x, o.y));
+    }
+    return largest;
+  }
+};
+
+TEST_P(FeedbackFlows, AHitBurstsAndFliesCoinsToTheBalanceWithItsJingle) {
+  BetAndStop(3, 4);
+  const auto before = Shot(Name("fx_before_hit"));
+  const int played = Sound().effects_played();
+  BallInto(LitLamp(true));
+  EXPECT_EQ(Sound().last_effect(), "new") << "a plain hit's jingle";
+  EXPECT_GT(Sound().effects_played(), played);
+  EXPECT_GT(game::EffectLayer::Inst->ParticleCount(), 10u) << "the burst and the coins";
+  EXPECT_EQ(LargestShake(14), 0.0F) << "only a big prize shakes the screen";
+  const auto hit = Shot(Name("fx_hit"));
+  // Between the board and the balance the coins are on their way.
+  const engine::Vec2 balance = ScreenOf(*main()._cpPoint);
+  EXPECT_GT(Differences(*before, *hit, {0, static_cast<int>(balance.y) - 500, 720, static_cast<int>(balance.y) + 30}),
+            1500);
+  Ticks(120);
+  EXPECT_EQ(game::EffectLayer::Inst->ParticleCount(), 0u) << "and it all goes away";
+}
+
+TEST_P(FeedbackFlows, ABigWinShakesTheScreenRainsCoinsAndPlaysTheFanfare) {
+  BetAndStop(2, 0);
+  ASSERT_TRUE(Lights().IsBigPrice());
+  BallInto(LitLamp(true));
+  EXPECT_EQ(Sound().last_effect(), "bigwin");
+  EXPECT_GT(LargestShake(20), 4.0F);
+  Ticks(10);
+  const auto big = Shot(Name("fx_big_win"));
+  // Coins rain over the top half of the screen, over the prize window's veil.
+  const auto gold = [](engine::render::Rgba p) { return p.r > 200 && p.g > 150 && p.b < 120; };
+  EXPECT_GT(Count(*big, Box{0, 0, 720, 640}, gold), 3000);
+  Ticks(60);
+  EXPECT_EQ(Shake().offset.x, 0.0F) << "the screen comes back to rest";
+  EXPECT_EQ(Shake().offset.y, 0.0F);
+}
+
+TEST_P(FeedbackFlows, AMissDropsTheBetDisplayWithItsSoundAndCue) {
+  BetAndStop(4, 3);
+  engine::Node& bet = *main()._passPoint;
+  const engine::Vec3 home = bet.local_position();
+  const auto before = Shot(Name("fx_before_miss"));
+  const std::int32_t misses = save().Record_P0;
+  BallInto(LitLamp(false));
+  EXPECT_EQ(save().Record_P0, misses + 1) << "the rule's own count";
+  EXPECT_EQ(Sound().last_effect(), "miss");
+  Ticks(6);
+  EXPECT_LT(bet.local_position().y, home.y - 10) << "the bet display drops";
+  EXPECT_GT(LargestShake(6), 0.5F) << "a small shake";
+  const auto miss = Shot(Name("fx_miss"));
+  const engine::Vec2 at = ScreenOf(*main()._ball);
+  EXPECT_GT(Differences(*before, *miss, menu_test::Around({at.x, at.y - 90}, 150, 50)), 300) << "the cue over the lamps";
+  Ticks(60);
+  EXPECT_EQ(bet.local_position().y, home.y) << "and springs back to its place";
+}
+
+TEST_P(FeedbackFlows, WithReduceMotionNothingShakesWhateverIsWon) {
+  game::GameSettings settings = game::CurrentSettings();
+  settings.reduce_motion = true;
+  game::SetCurrentSettings(settings);
+  BetAndStop(2, 0);
+  BallInto(LitLamp(true));
+  EXPECT_EQ(LargestShake(60), 0.0F) << "big win";
+  Tap("Game/UIRoot/Common/BigPrice/Pivot/Back");
+  BetAndStop(1, 3);
+  BallInto(LitLamp(false));
+  EXPECT_EQ(LargestShake(40), 0.0F) << "miss";
+}
+
+TEST_P(FeedbackFlows, TheIdleMachineMovesAndAHandInvitesATapAfterAWhile) {
+  Ticks(60);
+  const auto early = Shot(Name("fx_idle_early"));
+  EXPECT_FALSE(game::MachineLights::Inst->Inviting());
+  Ticks(240);
+  const auto later = Shot(Name("fx_idle_later"));
+  EXPECT_GT(Differences(*early, *later, {0, 0, 720, 44}), 200) << "the marquee bulbs chase";
+  Ticks(200);
+  EXPECT_TRUE(game::MachineLights::Inst->Inviting()) << "after a while without input";
+  const auto invite = Shot(Name("fx_idle_invite"));
+  const engine::Vec2 start = ScreenOf(*scene().Find("Game/UIRoot/Main/Start/Start"));
+  EXPECT_GT(Differences(*later, *invite, menu_test::Around({start.x + 30, start.y + 70}, 50, 50)), 300)
+      << "the hand under the start button";
+  Tap("Start/Start");
+  EXPECT_FALSE(game::MachineLights::Inst->Inviting()) << "a tap ends the invitation";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, FeedbackFlows, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Chinese" : "English"; });
+
+}  // namespace
