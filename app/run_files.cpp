@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/storage/preferences.h"
 
 namespace app {

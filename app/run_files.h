@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/run_settings.h"
-#include "engine/input/replay.h"
+#include "engine/playback/replay.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@ include(GNUInstallDirs)
 
 set(MARBLE_DATA_DIR "${CMAKE_INSTALL_DATADIR}/marble-machine")
 file(RELATIVE_PATH MARBLE_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/marble-machine")
-target_compile_definitions(marble_engine PRIVATE MARBLE_DATA_FROM_BIN="${MARBLE_DATA_FROM_BIN}")
+target_compile_definitions(marble_engine_assets PRIVATE MARBLE_DATA_FROM_BIN="${MARBLE_DATA_FROM_BIN}")
 
 # The build's programs live one folder down (<build>/app, <build>/tests, <build>/bench).
 get_filename_component(_marble_stage "${CMAKE_BINARY_DIR}/app/${MARBLE_DATA_FROM_BIN}" ABSOLUTE)

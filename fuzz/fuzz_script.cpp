@@ -2,7 +2,7 @@
 // parses is run by the driver over an empty scene for a bounded number of
 // ticks (taps on paths that name nothing are logged and skipped).
 #include "engine/core/engine.h"
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/time/time.h"
 #include "fuzz/fuzz_support.h"
 

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config dpkg-dev
+  g++ cmake ninja-build pkg-config dpkg-dev python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libfmt-dev libspdlog-dev libcli11-dev nettle-dev libfontconfig-dev zlib1g-dev

@@ -17,6 +17,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/overlay_source.h"
 
 namespace engine::debug {
 
@@ -88,7 +89,7 @@ class OverlayClient {
 // The overlay switch and its pass. Add it to the engine in the input phase:
 // there it reads the toggle key (Key::DebugOverlay, F3) and the presses that
 // its widgets answer to.
-class Overlay final : public TickSystem {
+class Overlay final : public TickSystem, public render::OverlaySource {
  public:
   bool enabled() const { return enabled_; }
   // Calls the toggle handler when the state changes.
@@ -103,6 +104,8 @@ class Overlay final : public TickSystem {
   // order. Empty while switched off.
   const render::DrawList& Draw(Scene& scene);
   const render::DrawList& items() const { return items_; }
+  // A screenshot's overlay: what Draw returns, or null while switched off.
+  const render::DrawList* OverlayItems(Scene& scene) override { return enabled_ ? &Draw(scene) : nullptr; }
   // Whether a text field has the keyboard.
   bool typing() const { return keyboard_.focus.has_value(); }
 

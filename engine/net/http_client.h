@@ -29,7 +29,7 @@
 
 #include "engine/assets/asset_pack.h"
 #include "engine/core/engine.h"
-#include "engine/net/transfer.h"
+#include "engine/routine/transfer.h"
 
 namespace engine::net {
 

@@ -7,7 +7,6 @@
 #include <utility>
 #include <thread>
 
-#include "engine/debug/gui.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/sdl_renderer.h"
@@ -27,7 +26,7 @@ ScreenshotRenderer::~ScreenshotRenderer() {
   renderer_.reset();  // it holds textures of the target's SDL renderer
 }
 
-bool ScreenshotRenderer::Take(Scene& scene, debug::Overlay* overlay, int width, int height,
+bool ScreenshotRenderer::Take(Scene& scene, OverlaySource* overlay, int width, int height,
                               const std::filesystem::path& file, std::string* error) {
   if (!target_ || target_->width() != width || target_->height() != height) {
     renderer_.reset();
@@ -36,7 +35,7 @@ bool ScreenshotRenderer::Take(Scene& scene, debug::Overlay* overlay, int width, 
     renderer_ = std::make_unique<SdlRenderer>(target_->renderer());
     ++renderers_made_;
   }
-  const DrawList* overlay_items = overlay && overlay->enabled() ? &overlay->Draw(scene) : nullptr;
+  const DrawList* overlay_items = overlay ? overlay->OverlayItems(scene) : nullptr;
   renderer_->RenderScene(scene, overlay_items);
 
   // Files written by now give their buffers back: a fresh one of several
@@ -77,7 +76,7 @@ std::vector<ScreenshotRenderer::Failure> ScreenshotRenderer::Finish() {
   return std::exchange(failures_, {});
 }
 
-bool RenderScreenshot(Scene& scene, debug::Overlay* overlay, int width, int height, const std::filesystem::path& file,
+bool RenderScreenshot(Scene& scene, OverlaySource* overlay, int width, int height, const std::filesystem::path& file,
                       std::string* error) {
   ScreenshotRenderer shots;
   if (!shots.Take(scene, overlay, width, height, file, error)) return false;

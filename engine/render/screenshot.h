@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/overlay_source.h"
 #include "engine/scene/scene.h"
-
-namespace engine::debug {
-class Overlay;
-}
 
 namespace engine::render {
 
@@ -42,7 +39,7 @@ class ScreenshotRenderer {
 
   // Draws the frame and starts writing it. False with `error` set when the
   // surface cannot be made (or, written at once, the file could not be).
-  bool Take(Scene& scene, debug::Overlay* overlay, int width, int height, const std::filesystem::path& file,
+  bool Take(Scene& scene, OverlaySource* overlay, int width, int height, const std::filesystem::path& file,
             std::string* error);
   // Waits until every file started so far is written; the ones that could not be.
   std::vector<Failure> Finish();
@@ -62,7 +59,7 @@ class ScreenshotRenderer {
 };
 
 // A single screenshot with a renderer of its own.
-bool RenderScreenshot(Scene& scene, debug::Overlay* overlay, int width, int height, const std::filesystem::path& file,
+bool RenderScreenshot(Scene& scene, OverlaySource* overlay, int width, int height, const std::filesystem::path& file,
                       std::string* error);
 
 }  // namespace engine::render

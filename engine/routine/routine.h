@@ -16,11 +16,11 @@
 #include <memory>
 #include <utility>
 
-#include "engine/net/transfer.h"
+#include "engine/routine/transfer.h"
 
 namespace engine {
 
-class RoutineScheduler;
+class RoutineRunner;
 
 enum class WaitKind { None, Seconds, Frame, EndOfFrame, Transfer, Child };
 
@@ -37,7 +37,7 @@ class Routine {
   struct promise_type {
     WaitState wait;
     std::exception_ptr error;
-    RoutineScheduler* scheduler = nullptr;
+    RoutineRunner* scheduler = nullptr;
     std::uint64_t id = 0;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -76,6 +76,17 @@ class Routine {
     handle_ = {};
   }
   Handle handle_;
+};
+
+// What resumes routines (the scene's RoutineScheduler). A routine that awaits
+// a child starts it through here, on the parent's own host.
+class RoutineRunner {
+ public:
+  // The child's id, or 0 when it finished at once (or the parent is gone).
+  virtual std::uint64_t StartChild(const Routine::Handle& parent, Routine child) = 0;
+
+ protected:
+  ~RoutineRunner() = default;
 };
 
 // Waits. Each one fills the promise's wait state; the scheduler decides.

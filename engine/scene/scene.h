@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/routine/routine_scheduler.h"
+#include "engine/scene/routine_scheduler.h"
 #include "engine/scene/node.h"
 
 namespace engine {

@@ -33,7 +33,7 @@ void RemapReferences(Component& copy, const CloneMap& map, const ComponentRegist
       case FieldKind::Value: break;
       case FieldKind::Reference:
       case FieldKind::ReferenceList: field.ref->remap(field.address(self), map); break;
-      case FieldKind::Events: static_cast<ui::CallbackList*>(field.address(self))->Remap(map); break;
+      case FieldKind::Events: static_cast<CallbackList*>(field.address(self))->Remap(map); break;
     }
   }
 }

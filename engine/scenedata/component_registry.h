@@ -2,9 +2,12 @@
 // Component types by the name scene data writes for them. Each entry comes
 // from the type's table (component_table.h); the registry is filled
 // explicitly at start-up, never by static initialisers, so a type that the
-// program links but never names in code is still found.
+// program links but never names in code is still found. Each topic with
+// components registers its own (engine::ui::RegisterUiComponents and so on);
+// the program calls them all from one place before it loads a scene.
 //
-//   auto& registry = engine::scenedata::ComponentRegistry::Global();  // engine types are in already
+//   auto& registry = engine::scenedata::ComponentRegistry::Global();
+//   engine::ui::RegisterUiComponents(registry);
 //   registry.Add<game::UI_Main>();
 #include <map>
 #include <memory>
@@ -36,7 +39,7 @@ class ComponentRegistry {
   ComponentRegistry(const ComponentRegistry&) = delete;
   ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
-  // The program's registry; the engine's own components are registered on first use.
+  // The program's registry, empty until the program registers its types.
   static ComponentRegistry& Global();
 
   template <class T>
@@ -51,9 +54,6 @@ class ComponentRegistry {
  private:
   std::map<std::string, ComponentType, std::less<>> types_;
 };
-
-// The engine's components (widgets, tweens, UI root and camera, sounds).
-void RegisterEngineComponents(ComponentRegistry& registry);
 
 namespace detail {
 template <class T>

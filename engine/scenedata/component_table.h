@@ -12,7 +12,7 @@
 //    public:
 //     float speed = 1;
 //     engine::Ref<engine::ui::Label> caption;     // a path in scene data
-//     engine::ui::CallbackList onDone;            // bindings in scene data
+//     engine::CallbackList onDone;            // bindings in scene data
 //     void Stop();
 //     void Pick(engine::Node* item);              // bound with a node argument
 //   };
@@ -38,7 +38,7 @@
 //               enumerations, records, std::vector of those, Vec2/Vec3/Color
 //   references  engine::Ref<engine::Node>, engine::Ref<C> for a component
 //               class C, and std::vector of either: paths in scene data
-//   events      engine::ui::CallbackList: control bindings in scene data
+//   events      engine::CallbackList: control bindings in scene data
 //
 // Then register the type: `engine::scenedata::ComponentRegistry::Global().Add<Spinner>()`.
 #include <algorithm>
@@ -55,7 +55,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scenedata/value_codecs.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 
 namespace engine::scenedata {
 
@@ -199,7 +199,7 @@ constexpr ComponentField FieldOf(std::string_view name) {
   } else if constexpr (detail::IsRefList<Value>::value) {
     f.kind = FieldKind::ReferenceList;
     f.ref = &detail::kRefListAccess<typename detail::IsRefList<Value>::Target>;
-  } else if constexpr (std::is_same_v<Value, ui::CallbackList>) {
+  } else if constexpr (std::is_same_v<Value, CallbackList>) {
     f.kind = FieldKind::Events;
   } else {
     f.kind = FieldKind::Value;

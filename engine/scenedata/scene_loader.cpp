@@ -324,7 +324,7 @@ void SceneLoader::BuildFile(FileContext& file, const nlohmann::json& data) {
         for (std::size_t i = 0; i < p.value.size(); ++i) pick(p.value[i], i);
         break;
       case FieldKind::Events: {
-        auto* list = static_cast<ui::CallbackList*>(field.address(self));
+        auto* list = static_cast<CallbackList*>(field.address(self));
         const json bindings = p.value.is_array() ? p.value : json::array({p.value});
         for (const json& b : bindings) {
           if (!b.is_object()) {
@@ -388,7 +388,7 @@ void SceneLoader::BuildFile(FileContext& file, const nlohmann::json& data) {
             arg = resolve(arg_path, p.node_path, what);
             if (arg == nullptr) continue;
           }
-          list->Add(ui::Callback::Bound(*target, method, method->invoke, arg));
+          list->Add(Callback::Bound(*target, method, method->invoke, arg));
         }
         break;
       }

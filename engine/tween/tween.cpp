@@ -150,8 +150,8 @@ void Tween::Finish() {
   current_ = this;
   // Callbacks added while these run wait for the next finish; the ones that
   // are not one-shot stay, after them.
-  ui::CallbackList running = std::move(onFinished);
-  onFinished = ui::CallbackList{};
+  CallbackList running = std::move(onFinished);
+  onFinished = CallbackList{};
   running.Invoke();
   for (const auto& e : running.entries()) onFinished.Add(e.callback, e.one_shot);
   current_ = before;

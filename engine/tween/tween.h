@@ -24,7 +24,7 @@
 #include "engine/scenedata/clone_remap.h"
 #include "engine/scenedata/component_table.h"
 #include "engine/tween/animation_curve.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 
 namespace engine::tween {
 
@@ -44,7 +44,7 @@ class Tween : public Component, public scenedata::RemapOnClone {
   bool steeperCurves = false;
   // Begin picks a tween of group 0; other groups are left to scene data.
   int tweenGroup = 0;
-  ui::CallbackList onFinished;
+  CallbackList onFinished;
 
   Tween() = default;
   // A copy starts from scratch: not started, factor 0, not on the runner.
@@ -71,9 +71,9 @@ class Tween : public Component, public scenedata::RemapOnClone {
   // Shapes `factor` (clamped to 0..1) and hands it to OnUpdate.
   void Sample(float factor, bool isFinished);
 
-  bool AddOnFinished(ui::Callback callback, bool one_shot = false) { return onFinished.Add(std::move(callback), one_shot); }
-  void SetOnFinished(ui::Callback callback) { onFinished.Set(std::move(callback)); }
-  bool RemoveOnFinished(const ui::Callback& callback) { return onFinished.Remove(callback); }
+  bool AddOnFinished(Callback callback, bool one_shot = false) { return onFinished.Add(std::move(callback), one_shot); }
+  void SetOnFinished(Callback callback) { onFinished.Set(std::move(callback)); }
+  bool RemoveOnFinished(const Callback& callback) { return onFinished.Remove(callback); }
 
   // One step of `delta` seconds (the runner calls it).
   void Advance(float delta);

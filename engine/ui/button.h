@@ -14,7 +14,7 @@
 
 #include "engine/math/math.h"
 #include "engine/scenedata/clone_remap.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 #include "engine/ui/widget.h"
 
 namespace engine::ui {

@@ -27,7 +27,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/scenedata/clone_remap.h"
 #include "engine/ui/button.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 
 namespace engine::ui {
 

@@ -6,7 +6,7 @@
 // (or the button's hit box when there is no foreground).
 #include "engine/scenedata/clone_remap.h"
 #include "engine/ui/button.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 #include "engine/ui/sprite.h"
 
 namespace engine::ui {

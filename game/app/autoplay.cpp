@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/random/random.h"

@@ -1,7 +1,10 @@
 #include "game/app/game_components.h"
 
+#include "engine/audio/audio_scene_data.h"
 #include "engine/physics/physics_scene_data.h"
 #include "engine/scenedata/component_registry.h"
+#include "engine/tween/tween_scene_data.h"
+#include "engine/ui/ui_scene_data.h"
 #include "game/core/feedback/button_feel.h"
 #include "game/core/feedback/effect_layer.h"
 #include "game/core/feedback/machine_lights.h"
@@ -32,6 +35,10 @@ namespace game {
 void RegisterGameComponents() {
   auto& r = engine::scenedata::ComponentRegistry::Global();
   InstallScreenHooks();
+  // The engine's, topic by topic, then the game's own.
+  engine::ui::RegisterUiComponents(r);
+  engine::tween::RegisterTweenComponents(r);
+  engine::audio::RegisterAudioComponents(r);
   engine::physics::RegisterPhysicsComponents(r);
   // Controller and sound.
   r.Add<GameMain>();

@@ -253,6 +253,8 @@ inline constexpr std::uint32_t kHighScoreCaption = 12505;
 inline constexpr std::uint32_t kAdFailed = 12506;
 // After the payout preview's figure: what the figure counts.
 inline constexpr std::uint32_t kPointsUnit = 12507;
+// The same after a figure of 1.
+inline constexpr std::uint32_t kPointUnit = 12508;
 
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
@@ -261,7 +263,7 @@ inline constexpr std::uint32_t kCoinLoopTexts[] = {
 
 inline constexpr std::uint32_t kOnceLiteralTexts[] = {
     kFreeCoinGift, kFreeCoinVideoQuestion, kFreeCoinNoVideo, kFreeCoinVideoReward,
-    kConfirmExitGame, kHighScoreCaption, kAdFailed, kPointsUnit,
+    kConfirmExitGame, kHighScoreCaption, kAdFailed, kPointsUnit, kPointUnit,
 };
 
 }  // namespace game::str

@@ -3,7 +3,7 @@
 #include "engine/tween/tween.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/data/data_table_manager.h"
@@ -84,7 +84,7 @@ void UI_Common::ShowPriceHint(const std::string& str, int to) {
     pop->delay = 0;
     // A hint shown again during the last one's pause or shrink: that one's
     // close must not end this one.
-    pop->RemoveOnFinished(engine::ui::Callback(this, &UI_Common::DisableCounting));
+    pop->RemoveOnFinished(engine::Callback(this, &UI_Common::DisableCounting));
   }
   hint->SetActive(true);
   CommonFunction::CommonPlayTweener(FirstTween(pivot));
@@ -97,7 +97,7 @@ void UI_Common::ShowPriceHint(const std::string& str, int to) {
   counter->to = static_cast<float>(to);
   counter->ResetToBeginning();
   counter->PlayForward();
-  counter->AddOnFinished(engine::ui::Callback(this, &UI_Common::AfterCounting), /*one_shot=*/true);
+  counter->AddOnFinished(engine::Callback(this, &UI_Common::AfterCounting), /*one_shot=*/true);
 }
 
 void UI_Common::AfterCounting() {
@@ -109,7 +109,7 @@ void UI_Common::AfterCounting() {
   }
   pop->delay = 1.0F;
   pop->PlayReverse();
-  pop->AddOnFinished(engine::ui::Callback(this, &UI_Common::DisableCounting), /*one_shot=*/true);
+  pop->AddOnFinished(engine::Callback(this, &UI_Common::DisableCounting), /*one_shot=*/true);
 }
 
 void UI_Common::DisableCounting() { TransformUtil::SetActive(node().Find("PriceHint"), false); }
@@ -124,7 +124,7 @@ void UI_Common::ShowBigPriceHint(const std::string& str, int to) {
   TransformUtil::SetLabel(hint->Find("Pivot/Label"), static_cast<std::uint16_t>(str::kBigWinCaption));
   // A close left armed by an earlier hint would let a tap end this one while it counts.
   if (auto* back = TransformUtil::FindChildComponent<engine::ui::Button>(hint, "Pivot/Back"))
-    back->onClick.Remove(engine::ui::Callback(this, &UI_Common::CloseBigPriceHint));
+    back->onClick.Remove(engine::Callback(this, &UI_Common::CloseBigPriceHint));
   auto* counter = TransformUtil::FindChildComponent<TweenCount>(hint, "Pivot/Counter2");
   if (!counter) return;
   counter->to = static_cast<float>(to);
@@ -132,13 +132,13 @@ void UI_Common::ShowBigPriceHint(const std::string& str, int to) {
   counter->duration = to <= 10 ? 0.5F : 2.0F;
   counter->ResetToBeginning();
   counter->PlayForward();
-  counter->AddOnFinished(engine::ui::Callback(this, &UI_Common::OnBPCounterOver), /*one_shot=*/true);
+  counter->AddOnFinished(engine::Callback(this, &UI_Common::OnBPCounterOver), /*one_shot=*/true);
 }
 
 void UI_Common::OnBPCounterOver() {
   // Only now may a tap close it: not while it is still counting.
   if (auto* back = TransformUtil::FindChildComponent<engine::ui::Button>(node().Find("BigPrice"), "Pivot/Back"))
-    back->onClick.Add(engine::ui::Callback(this, &UI_Common::CloseBigPriceHint), /*one_shot=*/true);
+    back->onClick.Add(engine::Callback(this, &UI_Common::CloseBigPriceHint), /*one_shot=*/true);
 }
 
 void UI_Common::CloseBigPriceHint() { TransformUtil::SetActive(node().Find("BigPrice"), false); }

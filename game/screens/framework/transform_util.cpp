@@ -2,7 +2,7 @@
 
 #include "engine/tween/tween.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 #include "engine/ui/label.h"
 #include "game/data/data_table_manager.h"
 #include "game/screens/common/ui_common.h"
@@ -23,7 +23,7 @@ void TransformUtil::PlayerTweener(engine::Node* t) {
 void TransformUtil::PlayerTweener(engine::Node* t, std::function<void()> onfinish) {
   if (!t) return;
   if (auto* tween = t->GetComponent<engine::tween::Tween>()) {
-    tween->AddOnFinished(engine::ui::Callback::Function(std::move(onfinish)), /*one_shot=*/true);
+    tween->AddOnFinished(engine::Callback::Function(std::move(onfinish)), /*one_shot=*/true);
     CommonFunction::CommonPlayTweener(tween);
   }
 }

@@ -57,7 +57,12 @@ void UI_Main::SetTextAt(const engine::Node* base, std::string_view path, const s
   if (base) TransformUtil::SetLabel(base->Find(path), text);
 }
 
-std::string UI_Main::RatePreview(std::int32_t points) const { return Text(str::kPayoutPreview) + " x" + std::to_string(points); }
+// "Hit pays 6 points": the figure is points, said so, so that it cannot be
+// taken for a multiplier beside the Stop button's "x2".
+std::string UI_Main::RatePreview(std::int32_t points) const {
+  return Text(str::kPayoutPreview) + " " + engine::text::FormatGrouped(points) +
+         Text(points == 1 ? str::kPointUnit : str::kPointsUnit);
+}
 
 void UI_Main::OnStart() {
   if (MyJoyStick* stick = _joyStick.get()) stick->onRelease = [this](float len) { OnClawRelease(len); };
@@ -113,7 +118,7 @@ void UI_Main::OnUpdate() {
   // question would wait unseen and pop up when the video ends.
   if (ADManager::Inst && ADManager::Inst->IsVideoShowing()) return;
   if (engine::Input::KeyPressed(engine::Key::Back) && UI_Common::Inst)
-    UI_Common::Inst->ShowConfirmWindow("Exit the Game?", [this] { QuickGame(); }, nullptr);
+    UI_Common::Inst->ShowConfirmWindow(Text(str::kConfirmExitGame), [this] { QuickGame(); }, nullptr);
 }
 
 void UI_Main::UpdateAllPoints() {
@@ -123,7 +128,7 @@ void UI_Main::UpdateAllPoints() {
   SetText(_passPoint, Text(str::kBetLabel) + std::to_string(passPoint));
   SetText(_money, "x" + engine::text::FormatGrouped(s.Money));
   SetText(_ticket, "x" + engine::text::FormatGrouped(s.Ticket));
-  SetText(_score, "HighScore " + engine::text::FormatGrouped(s.Record_Score));
+  SetText(_score, Text(str::kHighScoreCaption) + engine::text::FormatGrouped(s.Record_Score));
 }
 
 RoundTerms UI_Main::Terms() const {
@@ -362,7 +367,7 @@ void UI_Main::CkickAdBt() {
   ADManager* ads = ADManager::Inst;
   if (ads) ads->CheckRewardIsReady();
   if (!ads || !ads->IsAdReady) {
-    FloatHint("[FF0000]AD Failed!");
+    FloatHint(Text(str::kAdFailed));
     return;
   }
   if (UI_Common::Inst)

@@ -1,7 +1,7 @@
 // The replay text: what is written reads back the same (quotes, line breaks
 // and Chinese in the stored record included), and damaged files are refused
 // with the line that is wrong.
-#include "engine/input/replay.h"
+#include "engine/playback/replay.h"
 
 #include <gtest/gtest.h>
 

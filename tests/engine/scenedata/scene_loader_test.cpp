@@ -7,9 +7,11 @@
 
 #include "engine/assets/assets.h"
 #include "engine/scenedata/clone_remap.h"
+#include "engine/tween/tween_scene_data.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_scene_data.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -28,7 +30,7 @@ class Holder : public engine::Component {
   engine::Ref<engine::Node> target;
   engine::Ref<engine::ui::Label> caption;
   std::vector<engine::Ref<engine::Node>> items;
-  engine::ui::CallbackList onDone;
+  engine::CallbackList onDone;
 
   std::vector<std::string> calls;
   bool caption_set_at_create = false;
@@ -50,7 +52,11 @@ const std::string kFixtures = std::string(MARBLE_ASSET_DIR) + "/../tests/engine/
 class SceneData : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::scenedata::ComponentRegistry::Global().Add<Holder>();
+    auto& registry = engine::scenedata::ComponentRegistry::Global();
+    // The fixtures hold widgets and tweens.
+    engine::ui::RegisterUiComponents(registry);
+    engine::tween::RegisterTweenComponents(registry);
+    registry.Add<Holder>();
     engine::assets::SetAssetRoot(kFixtures);
     engine::scenedata::InstallTemplateLoader(engine);
     g_order = &order;

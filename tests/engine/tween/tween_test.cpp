@@ -12,7 +12,7 @@
 namespace {
 
 using engine::tween::Tween;
-using engine::ui::Callback;
+using engine::Callback;
 
 // Records every step it is given.
 class Probe final : public Tween {

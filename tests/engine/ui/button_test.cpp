@@ -19,7 +19,7 @@ namespace {
 
 using engine::InputEventKind;
 using engine::ui::Button;
-using engine::ui::Callback;
+using engine::Callback;
 using ui_test::Screen;
 
 struct Counts {
@@ -177,7 +177,7 @@ TEST(CallbackList, CallbacksOfGoneObjectsAndRemovalsDuringARun) {
   engine::Node& n = engine.scene().CreateNode("n");
   auto& a = n.AddComponent<Closer>();
   auto& b = n.AddComponent<Closer>();
-  engine::ui::CallbackList list;
+  engine::CallbackList list;
   const Callback call_b(&b, &Closer::Close);
   list.Add(Callback::Function([&] { list.Remove(call_b); }, "remove-b"));
   list.Add(call_b);

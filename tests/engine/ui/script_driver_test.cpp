@@ -1,4 +1,4 @@
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST_F(Driver, TapsAButtonFoundByTheEndOfItsPath) {
   button.size = {120, 60};
   button.center = {10, 0};
   int clicks = 0;
-  button.onClick.Add(engine::ui::Callback::Function([&] { ++clicks; }));
+  button.onClick.Add(engine::Callback::Function([&] { ++clicks; }));
 
   const auto point = driver.ScreenPointOf("Start/Menu/Record");
   ASSERT_TRUE(point.has_value());

@@ -18,7 +18,7 @@ namespace {
 
 using engine::InputEventKind;
 using engine::ui::Button;
-using engine::ui::Callback;
+using engine::Callback;
 using engine::ui::ScrollView;
 using ui_test::Screen;
 

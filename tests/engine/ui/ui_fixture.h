@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_units.h"
-#include "engine/ui/ui_runtime.h"
+#include "tests/support/ui_runtime.h"
 
 namespace ui_test {
 

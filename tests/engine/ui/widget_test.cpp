@@ -167,7 +167,7 @@ TEST_F(Widgets, SliderFillsItsForegroundAndFollowsADrag) {
   auto& slider = n.AddComponent<engine::ui::Slider>();
   slider.foreground = &fore;
   int changes = 0;
-  slider.onChange.Add(engine::ui::Callback::Function([&] { ++changes; }));
+  slider.onChange.Add(engine::Callback::Function([&] { ++changes; }));
 
   slider.set_value(0.25F);
   EXPECT_FLOAT_EQ(fore.fillAmount, 0.25F);

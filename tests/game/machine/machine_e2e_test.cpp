@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/random/random.h"
 #include "engine/ui/ui_units.h"
 #include "game/core/machine/light_manager.h"

@@ -11,6 +11,7 @@
 #include "game/core/machine/light_manager.h"
 #include "game/core/save_load_data.h"
 #include "game/data/data_table_manager.h"
+#include "game/data/string_ids.h"
 #include "game/screens/common/ui_common.h"
 #include "tests/game/machine/machine_fixture.h"
 #include "tests/support/test_support.h"
@@ -152,7 +153,7 @@ TEST_F(RoundEconomy, InsertsAfterStopJoinTheBetWithoutANewSpin) {
   OpenRound();
   BetAndStopOn(1, 3);
   const std::string preview = LabelText(main()._rateStr);
-  EXPECT_EQ(preview, Text(10090) + " x4");
+  EXPECT_EQ(preview, Text(10090) + " 4" + Text(game::str::kPointsUnit)) << "one point at x4 pays four points";
   EXPECT_EQ(LabelText("GamePanel/Stop/Label"), "x4");
   EXPECT_FALSE(main()._ballWall->active_self()) << "Stop opens the barrier";
   Bet(2);
@@ -203,7 +204,7 @@ TEST_F(RoundEconomy, ALitTargetPaysBetTimesTheMultiplierAndCountsIt) {
     EXPECT_FALSE(main().StopAlready);
     EXPECT_TRUE(main()._ballWall->active_self());
     EXPECT_EQ(LabelText("GamePanel/Stop/Label"), "??");
-    EXPECT_EQ(LabelText(main()._rateStr), Text(10090) + " x0");
+    EXPECT_EQ(LabelText(main()._rateStr), Text(10090) + " 0" + Text(game::str::kPointsUnit));
     EXPECT_FALSE(lamp->IsTriggerable);
   }
 }

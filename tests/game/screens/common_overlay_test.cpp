@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/viewport.h"

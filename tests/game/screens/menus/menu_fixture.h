@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/ui_units.h"

@@ -8,6 +8,7 @@
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_scene_data.h"
 #include "game/core/game_main.h"
 #include "game/screens/visual/destroy_self.h"
 #include "game/screens/visual/run_slider.h"
@@ -126,6 +127,7 @@ TEST_F(Visual, DestroySelfHidesAfterTimeoutAndAgainAfterAFullOne) {
 
 TEST_F(Visual, ComponentsLoadFromSceneData) {
   auto& registry = engine::scenedata::ComponentRegistry::Global();
+  engine::ui::RegisterUiComponents(registry);
   game::RegisterVisualComponents(registry);
   engine::scenedata::SceneLoader loader(scene);
   engine::Node* root = loader.LoadText(R"({

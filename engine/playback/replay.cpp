@@ -1,4 +1,4 @@
-#include "engine/input/replay.h"
+#include "engine/playback/replay.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 #include "engine/time/local_clock.h"
 #include "engine/time/time.h"
 

@@ -1,4 +1,4 @@
-#include "engine/input/script_driver.h"
+#include "engine/playback/script_driver.h"
 
 #include <algorithm>
 #include <cctype>

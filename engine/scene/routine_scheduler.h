@@ -11,7 +11,7 @@ namespace engine {
 
 class Component;
 
-class RoutineScheduler {
+class RoutineScheduler final : public RoutineRunner {
  public:
   RoutineScheduler() = default;
   RoutineScheduler(const RoutineScheduler&) = delete;
@@ -32,7 +32,7 @@ class RoutineScheduler {
   void ResumeEndOfFrame();
 
   // Used by the child awaiter: starts a child on the host of the running parent.
-  std::uint64_t StartChild(const Routine::Handle& parent, Routine child);
+  std::uint64_t StartChild(const Routine::Handle& parent, Routine child) override;
 
  private:
   struct Entry {

@@ -1,7 +1,8 @@
 #pragma once
-// The widget toolkit's per-tick systems on one engine: the UI event
-// dispatch in the input phase and the tween runner in the tweens phase.
-// Keep one alive for as long as the engine runs (the program, or a test).
+// For widget tests: the widget toolkit's per-tick systems on one engine, the
+// UI event dispatch in the input phase and the tween runner in the tweens
+// phase (the program installs its own in game/app/game_setup.cpp). Keep one
+// alive for as long as the engine runs.
 #include "engine/core/engine.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/ui_event_system.h"

@@ -31,7 +31,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 
-namespace engine::ui {
+namespace engine {
 
 class Callback {
  public:
@@ -152,4 +152,4 @@ Callback::Callback(T* object, R (T::*method)(Node*), Node* argument)
   };
 }
 
-}  // namespace engine::ui
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "engine/ui/callback.h"
+#include "engine/scene/callback.h"
 
 #include <algorithm>
 
-namespace engine::ui {
+namespace engine {
 
 Callback Callback::Function(std::function<void()> function, std::string key) {
   Callback c;
@@ -108,4 +108,4 @@ void CallbackList::Remap(const CloneMap& map) {
   for (auto& e : entries_) e.callback.Remap(map);
 }
 
-}  // namespace engine::ui
+}  // namespace engine
