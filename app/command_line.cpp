@@ -1,5 +1,4 @@
 #include "app/command_line.h"
-#include "app/stderr_message.h"
 
 #include <charconv>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "app/exit_codes.h"
+#include "app/stderr_message.h"
 #include "game/app/game_settings.h"
 
 namespace app {

@@ -1,5 +1,4 @@
 #include "app/run_files.h"
-#include "app/stderr_message.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/stderr_message.h"
 #include "engine/playback/script_driver.h"
 #include "engine/storage/preferences.h"
 

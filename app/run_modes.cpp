@@ -1,5 +1,4 @@
 #include "app/run_modes.h"
-#include "app/stderr_message.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "app/exit_codes.h"
 #include "app/screenshots.h"
 #include "app/session.h"
+#include "app/stderr_message.h"
 #include "engine/core/engine.h"
 #include "engine/playback/replay.h"
 #include "engine/playback/script_driver.h"
@@ -118,11 +118,6 @@ class Autoplay final : public RunMode {
       std::printf("%s\n", report.Summary().c_str());
     }
     engine::log::Info(report.Summary());
-    if (!settings.record.empty() && (report.coins_refilled > 0 || report.stuck_balls > 0)) {
-      // Those are the bot's own hand on the record, not input: a replay cannot repeat them.
-      engine::log::Warning("the bot topped up its purse or put back a stuck ball by hand: the replay of this run "
-                           "will not end with the same record");
-    }
     if (!settings.screenshot.empty()) session.screenshots().Take(settings.screenshot);
     if (session.screenshots().failures() > 0) code = kExitScreenshotFailed;
     return code;

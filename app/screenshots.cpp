@@ -1,10 +1,10 @@
 #include "app/screenshots.h"
-#include "app/stderr_message.h"
 
 #include <cstdio>
 
 #include <fmt/format.h>
 
+#include "app/stderr_message.h"
 #include "engine/core/engine.h"
 #include "engine/debug/gui.h"
 #include "engine/log/log.h"

@@ -1,9 +1,9 @@
 #include "app/session.h"
-#include "app/stderr_message.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "app/run_files.h"
 #include "app/run_modes.h"
 #include "app/screenshots.h"
+#include "app/stderr_message.h"
 #include "app/window_state.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_mixer_backend.h"
@@ -35,6 +36,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/time/local_clock.h"
 #include "engine/time/time.h"
+#include "engine/ui/visible_texts.h"
 #include "game/app/game_settings.h"
 #include "game/app/game_setup.h"
 #include "game/services/debug_overlays.h"
@@ -145,6 +147,7 @@ bool Session::Start() {
     script_ = std::make_unique<engine::input::ScriptDriver>(engine_->scene());
     script_->LoadText(*p.script_text);
     script_->SetScreenshotHandler([this](const std::string& file) { shots_->Take(file); });
+    script_->SetTextsHandler([this](const std::string& file) { AppendVisibleTexts(file); });
     // The font's lookup runs beside the ticks before the first picture.
     if (options.headless && script_->TakesScreenshots()) engine::render::LookUpGameFontSoon();
     engine_->AddSystem(engine::Phase::EndOfFrame, script_.get());
@@ -343,6 +346,20 @@ int Session::Finish() {
   engine::log::Flush();
   RemoveScratchData();
   return code_;
+}
+
+// The script's "texts FILE": every text on the screen now, appended, so that
+// one script can walk every screen into one file.
+void Session::AppendVisibleTexts(const std::string& file) {
+  const std::string lines = engine::ui::FormatVisibleTexts(engine::ui::CollectVisibleTexts(engine_->scene()));
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  out << "# tick " << engine_->ticks_run() << "\n" << lines;
+  out.flush();
+  if (!out) {
+    engine::log::Error(fmt::format("texts not written: cannot append to {}", file));
+    SayOnStderr(fmt::format("texts not written: cannot append to {}", file));
+    code_ = kExitScreenshotFailed;
+  }
 }
 
 void Session::RemoveScratchData() {

@@ -86,6 +86,7 @@ class Session {
   struct Parts;
   bool OpenStorage();
   void RemoveScratchData();
+  void AppendVisibleTexts(const std::string& file);
   bool OpenWindowAndAudio();
   void BuildEngine();
   void WriteRecording();

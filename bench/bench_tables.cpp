@@ -14,6 +14,7 @@
 
 #include "game/core/game_main.h"
 #include "game/data/data_table_manager.h"
+#include "game/data/table_check.h"
 
 namespace {
 
@@ -97,6 +98,23 @@ void BM_ParseThreeTablesBare(benchmark::State& state) {
   SetBytes(state, t.doll.size() + t.text.size() + t.effect.size());
 }
 BENCHMARK(BM_ParseThreeTablesBare);
+
+// The exact check a table passes at start-up and before it is stored (a
+// parse, the duplicate-member pass and a conversion of every member), against
+// the same bare parse.
+void BM_CheckThreeTables(benchmark::State& state) {
+  const Tables& t = BuiltIn();
+  for (auto _ : state) {
+    auto doll = game::TableTextProblem(EnumDataTables::DollData, t.doll);
+    auto text = game::TableTextProblem(EnumDataTables::StringData, t.text);
+    auto effect = game::TableTextProblem(EnumDataTables::EffectData, t.effect);
+    benchmark::DoNotOptimize(doll);
+    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(effect);
+  }
+  SetBytes(state, t.doll.size() + t.text.size() + t.effect.size());
+}
+BENCHMARK(BM_CheckThreeTables);
 
 // A string table of 5000 records: how loading scales past the built-in size.
 const std::string& LargeStringTable() {

@@ -33,6 +33,14 @@ void Engine::RunSystems(Phase phase, float dt) {
     if (s.phase == phase) s.system->Tick(dt);
 }
 
+void Engine::Command(const std::string& command) {
+  InputEvent e;
+  e.kind = InputEventKind::Command;
+  e.text = command;
+  Input::Observe(e);
+  if (command_handler_) command_handler_(command);
+}
+
 void Engine::Tick() {
   Time::BeginTick();
   const float dt = Time::DeltaTime();
@@ -41,6 +49,9 @@ void Engine::Tick() {
   for (const InputEvent& e : Input::BeginTick()) {
     if (e.kind == InputEventKind::QuitRequest) {
       quit_requested_ = true;
+    } else if (e.kind == InputEventKind::Command) {
+      // A replay plays a recorded command here, first in its tick.
+      if (command_handler_) command_handler_(e.text);
     } else {
       const bool gained = e.kind == InputEventKind::FocusGained;
       if (gained != focused_) {

@@ -75,6 +75,14 @@ class Engine {
 
   bool focused() const { return focused_; }
 
+  // Commands (InputEventKind::Command): instructions from the program driving
+  // the game, carried out by one handler the game installs. Command() carries
+  // one out now, between two ticks, and hands it to the input observer as the
+  // first event of the next tick, which is where a replay plays it again.
+  using CommandHandler = std::function<void(const std::string& command)>;
+  void SetCommandHandler(CommandHandler handler) { command_handler_ = std::move(handler); }
+  void Command(const std::string& command);
+
  private:
   void RunSystems(Phase phase, float dt);
 
@@ -91,6 +99,7 @@ class Engine {
   bool quit_requested_ = false;
   bool has_quit_ = false;
   bool focused_ = true;
+  CommandHandler command_handler_;
 };
 
 }  // namespace engine

@@ -106,6 +106,7 @@ std::vector<InputEvent> Input::BeginTick() {
       case InputEventKind::FocusGained:
       case InputEventKind::FocusLost:
       case InputEventKind::QuitRequest:
+      case InputEventKind::Command:
         forwarded.push_back(e);
         break;
     }
@@ -146,5 +147,9 @@ bool Input::TextCaptured() { return State().capture; }
 bool Input::KeyTyped(Key key) { return State().typed_keys.contains(key); }
 const std::string& Input::TypedText() { return State().typed; }
 void Input::SetObserver(std::function<void(const InputEvent&)> observer) { State().observer = std::move(observer); }
+
+void Input::Observe(const InputEvent& event) {
+  if (const auto& observer = State().observer) observer(event);
+}
 
 }  // namespace engine

@@ -14,7 +14,10 @@ namespace engine {
 // round (the scene binds them to buttons); Back is Escape.
 enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, M };
 
-enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text, Wheel };
+// Command: an instruction from the program driving the game rather than from
+// a player (the self-playing bot's own hand on its purse or on a stuck ball);
+// `text` holds it, and the engine's command handler carries it out (Engine::Command).
+enum class InputEventKind { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, FocusGained, FocusLost, QuitRequest, Text, Wheel, Command };
 
 struct InputEvent {
   InputEventKind kind = InputEventKind::FingerDown;
@@ -24,7 +27,7 @@ struct InputEvent {
   // Made by the game from another event (a key playing a finger on its
   // button): a recording leaves it out, since replaying the key makes it again.
   bool derived = false;
-  std::string text{};  // Text: what was typed (UTF-8)
+  std::string text{};  // Text: what was typed (UTF-8); Command: the instruction
   // Wheel: notches turned, positive away from the player (scrolls towards the
   // start of a list); `position` is where the pointer is.
   float wheel = 0;
@@ -69,6 +72,9 @@ class Input {
   // Told of every event as the input phase applies it, in order (a replay
   // recorder); an empty function stops it.
   static void SetObserver(std::function<void(const InputEvent&)> observer);
+  // Tells the observer of an event applied outside the input phase (a
+  // command carried out between two ticks), as if the next tick applied it first.
+  static void Observe(const InputEvent& event);
 };
 
 }  // namespace engine

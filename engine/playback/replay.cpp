@@ -72,6 +72,7 @@ std::string EventText(const InputEvent& e) {
     case InputEventKind::QuitRequest: return "quit";
     case InputEventKind::Text: return fmt::format("text {}", Quote(e.text));
     case InputEventKind::Wheel: return fmt::format("wheel {} {} {}", e.wheel, e.position.x, e.position.y);
+    case InputEventKind::Command: return fmt::format("command {}", Quote(e.text));
   }
   return "quit";
 }
@@ -105,8 +106,8 @@ std::optional<InputEvent> ParseEvent(std::string_view rest) {
     e.kind = InputEventKind::FocusLost;
   } else if (what == "quit") {
     e.kind = InputEventKind::QuitRequest;
-  } else if (what == "text") {
-    e.kind = InputEventKind::Text;
+  } else if (what == "text" || what == "command") {
+    e.kind = what == "text" ? InputEventKind::Text : InputEventKind::Command;
     try {
       const auto text = nlohmann::json::parse(rest);
       if (!text.is_string()) return std::nullopt;

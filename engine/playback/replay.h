@@ -18,6 +18,7 @@
 //   at 30 key-down space              key-down / key-up: the key's script name
 //   at 41 focus-lost                  focus-lost / focus-gained / quit
 //   at 50 text "dot"                  text typed into a field (a JSON string)
+//   at 60 command "purse 100"         a command of the program driving the game (a JSON string)
 //   end 4000                          ticks the run took
 //   final "PlayerSaveJ" "{...}"       the store at the end
 //

@@ -196,6 +196,13 @@ Script ParseScript(std::string_view text) {
         continue;
       }
       c.file = w[1];
+    } else if (verb == "texts") {
+      c.kind = ScriptCommand::Kind::Texts;
+      if (w.size() != 2) {
+        fail("texts takes one file name");
+        continue;
+      }
+      c.file = w[1];
     } else if (verb == "quit") {
       c.kind = ScriptCommand::Kind::Quit;
       if (w.size() != 1) {
@@ -425,6 +432,12 @@ bool ScriptDriver::Begin(ScriptCommand command) {
         screenshot_(c.file);
       else
         log::Warning(fmt::format("{}: nothing takes screenshots in this run; {} is not written", where, c.file));
+      return false;
+    case ScriptCommand::Kind::Texts:
+      if (texts_)
+        texts_(c.file);
+      else
+        log::Warning(fmt::format("{}: nothing writes texts in this run; {} is not written", where, c.file));
       return false;
     case ScriptCommand::Kind::Quit:
       if (quit_)

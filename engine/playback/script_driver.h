@@ -17,6 +17,7 @@
 //   wait 30                      30 ticks (at most one day of ticks, 5184000)
 //   wait 1.5s                    1.5 s of ticks (rounded up; at most 86400 s)
 //   screenshot FILE              hand FILE to the screenshot handler
+//   texts FILE                   hand FILE to the texts handler (the game appends every visible text to it)
 //   quit                         hand over to the quit handler (default: the engine's quit request)
 //
 // A tap takes two ticks (down, then up), a key two, a drag TICKS + 2. A path
@@ -37,7 +38,7 @@
 namespace engine::input {
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Release, Drag, Wheel, Key, WaitTicks, WaitSeconds, Screenshot, Quit };
+  enum class Kind { Tap, Press, Release, Drag, Wheel, Key, WaitTicks, WaitSeconds, Screenshot, Texts, Quit };
   Kind kind = Kind::WaitTicks;
   int line = 0;          // in the script text; 0 for commands made in code
   std::string path;      // Tap, Press: the node; empty when `at` is given
@@ -48,7 +49,7 @@ struct ScriptCommand {
   float seconds = 0;     // WaitSeconds
   float notches = 0;     // Wheel
   Key key = Key::Other;  // Key
-  std::string file;      // Screenshot
+  std::string file;      // Screenshot, Texts
 };
 
 struct ScriptError {
@@ -92,6 +93,7 @@ class ScriptDriver final : public TickSystem {
   bool LoadFile(const std::filesystem::path& file, std::vector<ScriptError>* errors = nullptr);
 
   void SetScreenshotHandler(std::function<void(const std::string& file)> handler) { screenshot_ = std::move(handler); }
+  void SetTextsHandler(std::function<void(const std::string& file)> handler) { texts_ = std::move(handler); }
   void SetQuitHandler(std::function<void()> handler) { quit_ = std::move(handler); }
 
   void Tick(float delta_seconds) override;
@@ -129,6 +131,7 @@ class ScriptDriver final : public TickSystem {
   std::vector<std::pair<int, Vec2>> fingers_;  // where each finger down is
   int failures_ = 0;
   std::function<void(const std::string&)> screenshot_;
+  std::function<void(const std::string&)> texts_;
   std::function<void()> quit_;
 };
 

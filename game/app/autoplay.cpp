@@ -1,6 +1,9 @@
 #include "game/app/autoplay.h"
 
+#include <charconv>
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -12,6 +15,7 @@
 #include "engine/ui/ui_units.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
+#include "game/core/record_counters.h"
 #include "game/screens/main/ui_main.h"
 
 namespace game {
@@ -25,6 +29,43 @@ constexpr const char* kYes = "Game/UIRoot/Common/ConfirmWindow/Pivot/Yes";
 constexpr const char* kBigBack = "Game/UIRoot/Common/BigPrice/Pivot/Back";
 constexpr const char* kItemBack = "Game/UIRoot/Common/GetItemHint/Pivot/Back";
 constexpr float kFullPullPixels = 0.2F * engine::ui::kPixelsPerUnit;  // the plunger's cap, in design pixels
+
+// The bot's own hand, as commands (engine::Engine::Command): a recording
+// keeps them and its replay carries them out again.
+constexpr std::string_view kPurseCommand = "purse";        // purse N: N coins more
+constexpr std::string_view kBallBackCommand = "ball-back"; // the ball back on the shoot point, at rest
+constexpr std::string_view kStageCommand = "stage";        // stage S: play stage S
+constexpr std::int32_t kRefill = 100;
+
+// "word 123": the number after the word, if that is all there is.
+std::optional<std::int32_t> NumberAfter(std::string_view command, std::string_view word) {
+  if (command.size() <= word.size() + 1 || !command.starts_with(word) || command[word.size()] != ' ') return std::nullopt;
+  const std::string_view digits = command.substr(word.size() + 1);
+  std::int32_t n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return n;
+}
+
+void CarryOut(const std::string& command) {
+  UI_Main* main = UI_Main::Inst;
+  if (!main || !GameMain::saveData) {
+    engine::log::Warning(fmt::format("command \"{}\" before the main screen started: ignored", command));
+    return;
+  }
+  if (const auto coins = NumberAfter(command, kPurseCommand)) {
+    AddToCounter(GameMain::saveData->Money, *coins);
+    main->UpdateAllPoints();
+  } else if (command == kBallBackCommand) {
+    if (engine::Node* b = main->_ball.get()) b->set_local_position(UI_Main::kBallReset);
+    if (auto* body = main->_ballRig.get()) body->set_velocity({0, 0});
+  } else if (const auto stage = NumberAfter(command, kStageCommand)) {
+    GameMain::saveData->CurrentStage = *stage;
+    main->ReloadStage();
+  } else {
+    engine::log::Warning(fmt::format("unknown command \"{}\": ignored", command));
+  }
+}
 
 // What the bot is waiting for: its next decision, the ball to come to rest
 // on the shoot point before a pull, or a launched ball to end its bet.
@@ -120,9 +161,9 @@ class Bot {
     if (Active(scene, kStart)) {
       const std::int32_t cost = main->stageEffects ? main->stageEffects->RoundCost() : 10;
       if (save.Money < cost) {
-        save.Money += 100;  // the bot's purse: the economy is measured per round, not per coin
-        report_.coins_refilled += 100;
-        main->UpdateAllPoints();
+        // The bot's purse: the economy is measured per round, not per coin.
+        engine_.Command(fmt::format("{} {}", kPurseCommand, kRefill));
+        report_.coins_refilled += kRefill;
       }
       report_.coins_spent += cost;
       ++report_.rounds;
@@ -186,15 +227,14 @@ class Bot {
 
   // A ball that neither ends its bet nor comes to rest in time is counted
   // and put back on the shoot point by hand.
-  void PutBallBack(UI_Main& main, const char* what) {
+  void PutBallBack(const UI_Main& main, const char* what) {
     ++report_.stuck_balls;
     const engine::Node* ball = main._ball.get();
     const engine::Vec3 at = ball ? ball->local_position() : engine::Vec3{};
     engine::log::Warning(fmt::format("autoplay: the ball did not {} within {} s (it is at {:.0f}, {:.0f} on the "
                                      "board); back to the lane",
                                      what, options_.ball_timeout_seconds, at.x, at.y));
-    if (engine::Node* b = main._ball.get()) b->set_local_position(UI_Main::kBallReset);
-    if (auto* body = main._ballRig.get()) body->set_velocity({0, 0});
+    engine_.Command(std::string(kBallBackCommand));
     AwaitRest();
   }
   void AwaitRest() {
@@ -288,10 +328,7 @@ bool AutoplayRun::Start() {
     engine::log::Error("autoplay: there is no main screen to play on (the main scene did not load)");
     return false;
   }
-  if (options_.stage) {
-    GameMain::saveData->CurrentStage = *options_.stage;
-    main->ReloadStage();
-  }
+  if (options_.stage) engine_.Command(fmt::format("{} {}", kStageCommand, *options_.stage));
   const Totals start = Read(*GameMain::saveData);
   start_ = {start.coin_count, start.ticket};
   bot_ = std::make_unique<Bot>(engine_, options_, report_);
@@ -317,6 +354,8 @@ AutoplayReport AutoplayRun::Finish() {
   report_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   return report_;
 }
+
+void InstallPlayCommands(engine::Engine& engine) { engine.SetCommandHandler(CarryOut); }
 
 AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& options) {
   AutoplayRun run(engine, options);

@@ -81,6 +81,10 @@ class AutoplayRun {
 // Plays on an engine whose main scene is built; returns when the bets are done
 // or the engine was asked to quit, or at once (with `no_main_screen` set) when
 // there is no main screen to play on.
+// Lets `engine` carry out the bot's commands (its purse, a stuck ball, the
+// stage), in a self-played run and in its replay alike.
+void InstallPlayCommands(engine::Engine& engine);
+
 AutoplayReport RunAutoplay(engine::Engine& engine, const AutoplayOptions& options);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/scenedata/scene_loader.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/ui_event_system.h"
+#include "game/app/autoplay.h"
 #include "game/app/game_components.h"
 #include "game/app/game_settings.h"
 #include "game/data/data_table_manager.h"
@@ -18,6 +19,7 @@ namespace game {
 
 bool BuildMainScene(engine::Engine& engine) {
   RegisterGameComponents();
+  InstallPlayCommands(engine);
   engine::Scene& scene = engine.scene();
   engine.OwnSystem(engine::Phase::Input, std::make_unique<engine::ui::UIEventSystem>(scene));
   engine.OwnSystem(engine::Phase::Physics, std::make_unique<engine::physics::PhysicsWorld>(scene));

@@ -117,7 +117,7 @@ engine::Routine ResourceCenter::LoadFromResources() {
 
 bool ResourceCenter::DeliverFromWeb(const std::string& path, engine::net::HttpTransfer& transfer) {
   if (!transfer.error().empty()) {
-    CommonFunction::DebugError(transfer.error());
+    CommonFunction::DebugError(fmt::format("the download of {} failed: {}", transfer.url(), transfer.error()));
     return false;
   }
   engine::assets::AssetPack* pack = transfer.archive();

@@ -13,8 +13,8 @@ final() { grep '^final ' "$1"; }
 # The bot plays a few bets through the buttons; its run is recorded.
 "$MARBLE" --headless --autoplay 8 --seed 5 --record "$WORK/bot.replay" --data-dir "$WORK/a" >"$WORK/outa" 2>&1
 check "recorded autoplay exits 0" test $? -eq 0
-# The bot tops up its purse by hand when it runs dry; that is no input, so
-# the fixture stays on runs where it does not.
+# A short run, on the bot's own coins (longer ones, with the purse filled
+# by a recorded command, are in replay_property.sh).
 check "the bot played on its own coins" grep -q "refilled 0" "$WORK/outa"
 check "the replay holds input" test "$(grep -c '^at ' "$WORK/bot.replay")" -gt 20
 check "the replay holds the final record" grep -q '^final "PlayerSaveJ"' "$WORK/bot.replay"

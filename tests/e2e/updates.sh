@@ -23,7 +23,11 @@ sys.exit(1)
 EOF
 }
 SERVERS=()
-stop_servers() { for pid in "${SERVERS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; rm -rf "$WORK"; }
+stop_servers() {
+  for pid in "${SERVERS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  umount "$WORK/full" 2>/dev/null
+  rm -rf "$WORK"
+}
 trap stop_servers EXIT
 
 # The tables as a maintainer would edit them.
@@ -146,6 +150,32 @@ check "a trickled run exits 0" test $? -eq 0
 check "the deadline ends the trickle, with the URL" \
   grep -q "the download of http://127.0.0.1:$DRIP/files/json/doll.json.* failed: over the deadline" "$WORK/drip/marble.log"
 check "nothing trickled is stored" test ! -e "$WORK/drip/doll.json"
+
+# A nearly full disk (a small tmpfs; mounting one needs root, as in CI): the
+# update must leave the record's final save its room, so the tables are
+# skipped with a warning, the run saves and exits 0, and nothing is stored.
+FULL="$WORK/full"
+mkdir -p "$FULL"
+if mount -t tmpfs -o size=1m tmpfs "$FULL" 2>/dev/null; then
+  FULLPORT=$(free_port)
+  python3 -m http.server "$FULLPORT" --bind 127.0.0.1 --directory "$WORK/srv" >"$WORK/full-http.log" 2>&1 &
+  SERVERS+=($!)
+  check "the server for the full disk answers" wait_for "http://127.0.0.1:$FULLPORT/lanterns/filehostlist.xml"
+  sed -i "s|$URL|http://127.0.0.1:$FULLPORT|" "$WORK/srv/lanterns/filehostlist.xml"
+  "$MARBLE" --headless --frames 10 --data-dir "$FULL/d" >"$WORK/out-full0" 2>&1
+  check "a first run on the small disk exits 0" test $? -eq 0
+  # Leave 256 KB: room for the tables, not for them and the record's reserve.
+  avail=$(df -B1 --output=avail "$FULL" | tail -1)
+  head -c $((avail - 262144)) /dev/zero >"$FULL/filler" 2>/dev/null
+  "$MARBLE" --headless --frames 180 --resource-server "http://127.0.0.1:$FULLPORT" --data-dir "$FULL/d" >"$WORK/out-full" 2>&1
+  check "the update on a nearly full disk still saves the record (exit 0)" test $? -eq 0
+  check "the tables are skipped with the reason" grep -q "the downloaded doll.json is not stored: .* bytes free" "$FULL/d/marble.log"
+  check "no table is stored" test ! -e "$FULL/d/doll.json"
+  [ -n "${MARBLE_KEEP_FULL:-}" ] && cp "$WORK/out-full" "$FULL/d/marble.log" "$MARBLE_KEEP_FULL"/
+  umount "$FULL"
+else
+  echo "skipped: the full-disk case needs root to mount a tmpfs"
+fi
 
 echo "updates: $pass passed, $fail failed"
 [ "$fail" -eq 0 ]

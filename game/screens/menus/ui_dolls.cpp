@@ -6,6 +6,7 @@
 #include "engine/text/date_time.h"
 #include "engine/text/locale.h"
 #include "engine/text/number_format.h"
+#include "engine/time/local_clock.h"
 #include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/record_counters.h"
@@ -78,7 +79,10 @@ void DollItem::ConfirmBuy() {
   AddToCounter(save.Ticket, -static_cast<std::int64_t>(dollData.Price));
   if (UI_Main::Inst) UI_Main::Inst->UpdateAllPoints();
   DollSave bought(dollData.ID);
-  bought.buy_date = engine::text::FormatLocalDateTime(std::chrono::system_clock::now(), DateLocaleForGameLanguage());
+  // The game's own clock (a recorded run's follows its ticks), local time as it
+  // reads, in the locale of the game's language.
+  bought.buy_date =
+      engine::text::FormatDateTimeTicks(engine::LocalClock::NowTicks(), DateLocaleForGameLanguage());
   game->AddDoll(std::move(bought));
   UI_Dolls* panel = UI_Dolls::Inst();
   if (panel) panel->ShowDollHint(dollData);

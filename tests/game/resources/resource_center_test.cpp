@@ -256,6 +256,20 @@ TEST_F(ResourceCenterWeb, TheMainAssetOfTheArchiveIsDelivered) {
   EXPECT_EQ(ResourceCenter::resourceTexture.at("lamp")->height, 1);
 }
 
+TEST_F(ResourceCenterWeb, AFailedFetchSaysWhereFromAndWhy) {
+  MakeCentre();
+  Receiver a("a", &calls);
+  ResourceCenter::instance()->Loading = true;
+  ResourceCenter::LoadMesh(&a, 1, "gone");
+  ResourceCenter::instance()->Loading = false;
+  testing_support::LogCapture log;
+  ResourceCenter::StartLoadFromWeb();
+  const std::string line = "the download of " + server.url() + "/res/Mesh/gone failed: HTTP status 404";
+  RunUntil([&] { return log.Contains(line); });
+  EXPECT_TRUE(log.Contains(line));
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(ResourceCenterWeb, AFailedEntryStaysFirstAndIsFetchedAgainLater) {
   server.Set("/res/Mesh/pin", "not an archive");
   MakeCentre();
