@@ -82,6 +82,7 @@ void SdlMixerBackend::PlayMusic(const Clip& clip, float volume, bool loop) {
     mixer_->StopMusic();
     return;
   }
+  log::Info(fmt::format("music {} at tick {}, audio frame {}", clip.name, Time::Frame(), mixer_->FramesMixed()));
   mixer_->PlayMusic(std::move(pcm), volume, loop);
 }
 

@@ -130,7 +130,8 @@ class ClipArea {
 
 // A component that shifts what its node's subtree shows, without moving a
 // node (a screen's shake: nothing the physics or the hit tests read moves),
-// implements this as a second base. Offsets of nested ones add up.
+// implements this as a second base. Offsets of nested ones add up. Sprites
+// drawn out to the edges stay where they are: the frame the rest moves in.
 class DrawOffset {
  public:
   virtual ~DrawOffset() = default;

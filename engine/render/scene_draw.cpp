@@ -6,6 +6,10 @@ namespace engine::render {
 namespace {
 
 void Shift(DrawItem& item, Vec2 by) {
+  // What reaches the output's edges (a backdrop, a window's veil) stays: it
+  // is the frame the rest moves in, and moving it would show its mirrored
+  // copies at the edges, each a costly flipped copy in a software renderer.
+  if (item.kind == DrawItem::Kind::Sprite && item.sprite.to_edges) return;
   item.sprite.center = item.sprite.center + by;
   item.text.anchor = item.text.anchor + by;
   item.rect.center = item.rect.center + by;

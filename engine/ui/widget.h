@@ -49,7 +49,8 @@ class Panel final : public Component {
 };
 
 // Shifts everything drawn below its node by `offset` design pixels, without
-// moving a node: a screen can shake while its physics and buttons stay put.
+// moving a node: a screen can shake while its physics and buttons stay put
+// (and its backdrop, drawn out to the edges, stays as the frame).
 class ViewOffset final : public Component, public render::DrawOffset {
   MARBLE_COMPONENT(ViewOffset)
 

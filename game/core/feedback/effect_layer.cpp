@@ -29,6 +29,10 @@ float EaseOutCubic(float t) {
   return 1 - u * u * u;
 }
 
+// A coin turning over as it flies: its width follows the turn, so it needs
+// no rotated copy (costly in a software renderer).
+engine::render::DrawItem CoinItem(Vec2 at, float size, float turn_degrees, Color tint, int depth);
+
 engine::render::DrawItem SpriteItem(const std::string& name, Vec2 at, float size, float rotation, Color tint,
                                     int depth) {
   engine::render::DrawItem item;
@@ -39,6 +43,12 @@ engine::render::DrawItem SpriteItem(const std::string& name, Vec2 at, float size
   item.sprite.size = {size, size};
   item.sprite.rotation = rotation;
   item.sprite.tint = tint;
+  return item;
+}
+
+engine::render::DrawItem CoinItem(Vec2 at, float size, float turn_degrees, Color tint, int depth) {
+  engine::render::DrawItem item = SpriteItem("icon_16", at, size, 0, tint, depth);
+  item.sprite.size.x = size * std::max(0.15F, std::fabs(std::cos(turn_degrees * kPi / 180.0F)));
   return item;
 }
 
@@ -285,7 +295,9 @@ void EffectLayer::CollectDraw(engine::render::DrawList& list) const {
     const float t = std::clamp(p.age / p.life, 0.0F, 1.0F);
     switch (p.kind) {
       case Kind::Spark:
-        list.Add(SpriteItem("sparkle", p.pos, p.size * (1 - 0.5F * t), p.rotation, WithAlpha(p.color, 1 - t * t), depth));
+        // A twinkle that shrinks as it fades (unrotated: cheap in any renderer).
+        list.Add(SpriteItem("sparkle", p.pos, p.size * (1 - 0.5F * t) * (0.8F + 0.2F * std::sin(p.rotation * 0.1F)), 0,
+                            WithAlpha(p.color, 1 - t * t), depth));
         break;
       case Kind::Glow:
         list.Add(SpriteItem("glow", p.pos, p.size * (0.8F + 0.4F * t), 0, WithAlpha(p.color, 0.9F * (1 - t)), depth));
@@ -295,11 +307,10 @@ void EffectLayer::CollectDraw(engine::render::DrawList& list) const {
                             WithAlpha(p.color, 1 - t), depth));
         break;
       case Kind::Coin:
-        list.Add(SpriteItem("icon_16", p.pos, p.size, p.rotation, WithAlpha(p.color, t > 0.8F ? (1 - t) * 5 : 1),
-                            showerDepth));
+        list.Add(CoinItem(p.pos, p.size, p.rotation, WithAlpha(p.color, t > 0.8F ? (1 - t) * 5 : 1), showerDepth));
         break;
       case Kind::FlyingCoin:
-        list.Add(SpriteItem("icon_16", p.pos, p.size * (1 - 0.35F * t), p.rotation, p.color, depth + 1));
+        list.Add(CoinItem(p.pos, p.size * (1 - 0.35F * t), p.rotation, p.color, depth + 1));
         break;
       case Kind::Text: {
         engine::render::DrawItem item;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "game/core/feedback/button_feel.h"
 #include "game/core/feedback/effect_layer.h"
@@ -106,7 +110,11 @@ void AdRewardPaid() { Play("reward"); }
 
 void InstallButtonFeel() {
   engine::ui::Button::SetPressObserver([](engine::ui::Button& button, bool pressed) {
-    if (pressed) Play("click");
+    if (pressed) {
+      // With the tick, so a test can line the press up with what was heard.
+      engine::log::Info(fmt::format("button {} pressed at tick {}", button.node().name(), engine::Time::Frame()));
+      Play("click");
+    }
     if (ButtonFeel* feel = ButtonFeel::Inst) {
       if (pressed) feel->Pressed(button);
       else feel->Released(button);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/widget.h"
 #include "tests/engine/render/render_test_support.h"
 
 namespace {
@@ -44,6 +45,42 @@ TEST(SceneDraw, SortsByDepthThenSceneOrderAndSkipsWhatIsNotShown) {
       EXPECT_GT(list.items()[i].order, list.items()[i - 1].order);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A view offset shifts what is drawn below it, nested ones add up, and what
+// reaches the edges (a backdrop) stays as the frame; no node moves.
+TEST(SceneDraw, AViewOffsetShiftsTheSubtreesDrawingButNotItsEdgesOrItsNodes) {
+  engine::Scene scene;
+  auto& root = scene.CreateNode("Root");
+  auto& shake = root.AddComponent<engine::ui::ViewOffset>();
+  shake.offset = {5, -3};
+  engine::render::DrawItem backdrop;
+  backdrop.kind = engine::render::DrawItem::Kind::Sprite;
+  backdrop.sprite.center = {1, 1};
+  backdrop.sprite.to_edges = true;
+  engine::render::DrawItem face = backdrop;
+  face.sprite.to_edges = false;
+  root.AddComponent<ItemsDrawable>().items = {backdrop, face};
+  auto& inner = root.AddChild("Inner");
+  inner.AddComponent<engine::ui::ViewOffset>().offset = {1, 1};
+  inner.AddComponent<ItemsDrawable>().items = {Rect({10, 10}, {2, 2}, {1, 1, 1, 1}, 1)};
+  scene.CreateNode("Beside").AddComponent<ItemsDrawable>().items = {Rect({0, 0}, {2, 2}, {1, 1, 1, 1}, 2)};
+
+  engine::render::DrawList list;
+  engine::render::CollectSceneDraws(scene, list);
+  ASSERT_EQ(list.items().size(), 4u);
+  EXPECT_EQ(list.items()[0].sprite.center, (engine::Vec2{1, 1})) << "the backdrop stays";
+  EXPECT_EQ(list.items()[1].sprite.center, (engine::Vec2{6, -2}));
+  EXPECT_EQ(list.items()[2].rect.center, (engine::Vec2{16, 8})) << "offsets add up";
+  EXPECT_EQ(list.items()[3].rect.center, (engine::Vec2{0, 0})) << "outside the shaken tree";
+  EXPECT_EQ(inner.world_position(), (engine::Vec3{0, 0, 0}));
+  shake.set_enabled(false);
+  engine::render::CollectSceneDraws(scene, list);
+  EXPECT_EQ(list.items()[2].rect.center, (engine::Vec2{11, 11})) << "a disabled offset shifts nothing";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "game/app/game_settings.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,47 @@ TEST(GameSettingsTest, TheTransferLimitsComeFromTheFileWithinTheirRanges) {
   ASSERT_TRUE(game::ApplySetting(s, "http-min-rate", "64", &error)) << error;
   EXPECT_EQ(s.resources.http.deadline_seconds, 20);
   EXPECT_EQ(s.resources.http.min_bytes_per_second, 64);
+}
+
+}  // namespace
+
+namespace {
+
+// A setting the game writes (reduce motion, from Settings): its own line is
+// replaced or added, every other line stays as it was, and reading the file
+// back gives the value.
+TEST(GameSettingsTest, StoreSettingRewritesOnlyItsOwnLine) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(engine::storage::InitDataFolder(dir.path(), nullptr));
+  const struct {
+    const char* name;
+    const char* before;  // nullptr: no file yet
+    const char* after;
+  } cases[] = {
+      {"no file", nullptr, "reduce-motion = on\n"},
+      {"added after the rest", "# mine\nad-video = skip", "# mine\nad-video = skip\nreduce-motion = on\n"},
+      {"replaced in place", "ad-video = skip\n  reduce-motion= off\nad-game-id = 1\n",
+       "ad-video = skip\nreduce-motion = on\nad-game-id = 1\n"},
+      {"a second line of the key dropped", "reduce-motion = off\nreduce-motion = off\n", "reduce-motion = on\n"},
+      {"a key that only starts the same stays", "reduce-motion-extra = 1\n", "reduce-motion-extra = 1\nreduce-motion = on\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "marble.conf");
+    if (c.before) std::ofstream(dir.path() / "marble.conf") << c.before;
+    std::string error;
+    ASSERT_TRUE(game::StoreSetting("reduce-motion", "on", &error)) << error;
+    std::ifstream in(dir.path() / "marble.conf");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, c.after);
+    EXPECT_TRUE(game::LoadGameSettings().reduce_motion);
+  }
+  std::string error;
+  ASSERT_TRUE(game::StoreSetting("reduce-motion", "off", &error)) << error;
+  EXPECT_FALSE(game::LoadGameSettings().reduce_motion);
+  game::GameSettings s;
+  EXPECT_FALSE(game::ApplySetting(s, "reduce-motion", "maybe", &error));
+  EXPECT_NE(error.find("on or off"), std::string::npos);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/widget.h"
+#include "engine/ui/button.h"
 #include "game/app/game_settings.h"
+#include "game/core/sound_manager.h"
+#include "game/data/string_ids.h"
 #include "game/core/feedback/effect_layer.h"
 #include "game/core/feedback/machine_lights.h"
 #include "game/core/machine/light_manager.h"
@@ -162,6 +165,66 @@ TEST_P(FeedbackFlows, TheIdleMachineMovesAndAHandInvitesATapAfterAWhile) {
       << "the hand under the start button";
   Tap("Start/Start");
   EXPECT_FALSE(game::MachineLights::Inst->Inviting()) << "a tap ends the invitation";
+}
+
+TEST_P(FeedbackFlows, MTogglesTheSoundOffAndOnAndSaysSo) {
+  engine::Node& mark = *scene().Find("Game/UIRoot/Main/Mute");
+  const float music = save().BGM_Volume;
+  driver_->PressKey(engine::Key::M).Wait(2);
+  Play();
+  EXPECT_TRUE(engine::audio::Muted());
+  EXPECT_TRUE(mark.ActiveInHierarchy()) << "the mark is shown";
+  EXPECT_EQ(Hint(), Text(game::str::kSoundMuted));
+  Tap("Start/Menu/Record");
+  EXPECT_EQ(Sound().last_effect_volume(), 0.0F) << "effects are silent";
+  EXPECT_EQ(Sound().music_volume(), 0.0F) << "and so is the music";
+  Tap("UI_Record/Close");
+  driver_->PressKey(engine::Key::M).Wait(2);
+  Play();
+  EXPECT_FALSE(engine::audio::Muted());
+  EXPECT_FALSE(mark.ActiveInHierarchy());
+  EXPECT_EQ(save().BGM_Volume, music) << "the stored volumes are untouched";
+  Tap("Start/Menu/Record");
+  EXPECT_GT(Sound().last_effect_volume(), 0.0F);
+  EXPECT_NEAR(Sound().music_volume(), music * game::SoundManager::kMusicLevel, 1e-5);
+}
+
+TEST_P(FeedbackFlows, MenusBringTheirMusicWindowsOpenWithOneMotionAndButtonsLookPressed) {
+  EXPECT_EQ(Sound().music(), "bgm_002");
+  OpenMenu("Settings");
+  EXPECT_EQ(Sound().music(), "bgm_menu");
+  Tap("UI_Settings/Exchange");  // a window over the panel: still the menus
+  EXPECT_EQ(Sound().music(), "bgm_menu");
+  Tap("ChangeWindow/Pivot/No");
+  Tap("UI_Settings/Close");
+  EXPECT_EQ(Sound().music(), "bgm_002") << "back to the main theme";
+  // The confirm window grows to its size in a moment, with its sound.
+  save().Money = 100;
+  Tap("Start/Start");
+  for (const char* b : {"HowToPlay/1", "HowToPlay/2", "HowToPlay/3", "HowToPlay/4", "HowToPlay/5", "HowToPlay/Last/Done"})
+    if (ActiveAt(std::string("Game/UIRoot/Common/") + b)) Tap(b);
+  driver_->Tap("GamePanel/Close").Wait(1);
+  Play();
+  engine::Node& pivot = *scene().Find(std::string(menu_test::kConfirm) + "/Pivot");
+  EXPECT_EQ(Sound().last_effect(), "open");
+  EXPECT_LT(pivot.local_scale().x, 0.99F) << "opening";
+  Ticks(10);
+  EXPECT_EQ(pivot.local_scale().x, 1.0F) << "open";
+  No();
+  EXPECT_EQ(Sound().last_effect(), "shut");
+  // A held button's face sinks, and springs back when let go.
+  auto& bet = *scene().Find("Game/UIRoot/Main/GamePanel/InsertPoint")->GetComponent<engine::ui::Button>();
+  driver_->Press("GamePanel/InsertPoint").Wait(6);
+  Play();
+  EXPECT_EQ(bet.pressLook, 1.0F);
+  EXPECT_EQ(Sound().last_effect(), "click") << "the click as it goes down";
+  driver_->Release().Wait(1);
+  Play();
+  EXPECT_EQ(Sound().last_effect(), "close") << "then the bet's own sound";
+  EXPECT_GT(bet.pressLook, -1.0F);
+  EXPECT_LT(bet.pressLook, 1.0F) << "on its way back up";
+  Ticks(30);
+  EXPECT_EQ(bet.pressLook, 0.0F);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FeedbackFlows, ::testing::Values(0, 1),
