@@ -13,6 +13,7 @@
 
 #include "app/exit_codes.h"
 #include "app/stderr_message.h"
+#include "engine/playback/replay.h"
 #include "game/app/game_settings.h"
 
 namespace app {
@@ -64,7 +65,7 @@ std::optional<WindowSize> ParseWindowSize(const std::string& text) {
 std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options) {
   CLI::App cli{"Marble Machine: a table-top marble machine arcade game", "marble-machine"};
   cli.set_version_flag("--version", std::string("marble-machine ") + MARBLE_VERSION);
-  constexpr std::uint64_t kMaxFrames = 1'000'000'000;
+  constexpr std::uint64_t kMaxFrames = engine::input::Replay::kMaxTicks;  // a replay is held to the same
   constexpr std::uint64_t kMaxBets = 1'000'000'000;
   auto* headless = cli.add_flag("--headless", options.headless, "Run without a window or audio device");
   cli.add_option("--frames", options.frames, "Run N ticks of 1/60 s, then quit as the player would")

@@ -210,6 +210,7 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
       ReplayEvent e;
       if (ended) return fail("an event after end");
       if (!Number(Word(rest), e.tick)) return fail("at needs a tick number");
+      if (e.tick > kMaxTicks) return fail(fmt::format("at {} is past the longest run, {} ticks", e.tick, kMaxTicks));
       if (e.tick < last_tick) return fail("ticks go backwards");
       const auto event = ParseEvent(rest);
       if (!event) return fail(fmt::format("cannot read the event \"{}\"", rest));
@@ -218,6 +219,8 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
       replay.events.push_back(e);
     } else if (word == "end") {
       if (!Number(Word(rest), replay.end_tick) || !rest.empty()) return fail("end needs one whole number");
+      if (replay.end_tick > kMaxTicks)
+        return fail(fmt::format("end {} is longer than the longest run, {} ticks", replay.end_tick, kMaxTicks));
       if (replay.end_tick < last_tick) return fail("end comes before the last event");
       ended = true;
     } else {
@@ -251,8 +254,15 @@ ReplayRecorder::~ReplayRecorder() { Input::SetObserver({}); }
 namespace {
 std::int64_t ClockAt(std::int64_t start, std::uint64_t ticks) {
   // Whole ticks of the clock for each game tick, without drift over a long run.
-  const auto per_second = static_cast<std::int64_t>(std::lround(1.0 / Time::kTickSeconds));
-  return start + static_cast<std::int64_t>(ticks) * LocalClock::kTicksPerSecond / per_second;
+  // Split so that no product overflows: (q * per + r) * K / per = q * K + r * K / per.
+  const auto per_second = static_cast<std::uint64_t>(std::lround(1.0 / Time::kTickSeconds));
+  constexpr auto k = static_cast<std::uint64_t>(LocalClock::kTicksPerSecond);
+  const std::uint64_t whole = ticks / per_second;
+  const std::uint64_t part = ticks % per_second * k / per_second;
+  constexpr auto most = static_cast<std::uint64_t>(LocalClock::kMaxTicks);
+  if (whole > (most - part) / k) return LocalClock::kMaxTicks;
+  // The clock a replay starts from is read from its file: it may sit at either end.
+  return LocalClock::Plus(start, static_cast<std::int64_t>(whole * k + part));
 }
 }  // namespace
 

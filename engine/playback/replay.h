@@ -44,6 +44,9 @@ struct ReplayEvent {
 };
 
 struct Replay {
+  // The longest run a replay may hold, in ticks, as for --frames (about 193 days).
+  static constexpr std::uint64_t kMaxTicks = 1'000'000'000;
+
   std::uint64_t seed = 0;
   // The debug overlays were on from the start: their text field can take
   // the keyboard from the game, so a replay starts them the same way.

@@ -5,11 +5,17 @@
 #include <cstring>
 #include <type_traits>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
+
+#include "engine/core/stop_signals.h"
 
 namespace game {
 namespace {
@@ -40,6 +46,40 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+struct Child {
+  std::size_t job = 0;  // index into the plan
+  pid_t pid = -1;       // -1 once it has been waited for
+  int fd = -1;
+};
+
+// Waits until `fd` can be read (a report, or its end), passing a stop signal
+// the parent gets on to every game still playing, once: each then quits as a
+// player would, saves, and sends what it played.
+void AwaitReport(int fd, const std::vector<Child>& children, bool& passed_on) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    if (const int signal = engine::StopSignal(); signal != 0 && !passed_on) {
+      passed_on = true;
+      for (const Child& c : children)
+        if (c.pid > 0) ::kill(c.pid, signal);
+    }
+    const int n = ::poll(&p, 1, 100);
+    if (n > 0 || (n < 0 && errno != EINTR)) return;
+  }
+}
+
+// In a new game, before anything else: it leaves the terminal's signals to
+// the parent (which passes them on, so that a game never gets one twice), it
+// is told to stop when the parent is gone, and a report to a parent that is
+// gone is an ordinary failed write, not the end of the process.
+void BecomeAGame(pid_t parent) {
+  ::setpgid(0, 0);
+  ::signal(SIGPIPE, SIG_IGN);
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // The parent may have gone before the line above.
+  if (::getppid() != parent) ::raise(SIGTERM);
 }
 
 }  // namespace
@@ -78,12 +118,13 @@ std::optional<AutoplayJob> ForkAutoplayJobs(int jobs, std::uint64_t seed, std::i
   const auto started = std::chrono::steady_clock::now();
   result = {};
   result.jobs = PlanAutoplayJobs(jobs, seed, bets);
-  struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-  };
+  const pid_t parent = ::getpid();
   std::vector<Child> children;
+  std::size_t wanted = 0;
   for (AutoplayJob& job : result.jobs) {
+    // More games than bets: the games with none have nothing to play or report.
+    if (job.bets <= 0) continue;
+    ++wanted;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
       result.error = fmt::format("cannot make a pipe for job {}: {}", job.index + 1, std::strerror(errno));
@@ -91,6 +132,7 @@ std::optional<AutoplayJob> ForkAutoplayJobs(int jobs, std::uint64_t seed, std::i
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
+      BecomeAGame(parent);
       // The child keeps only its own write end.
       ::close(fds[0]);
       for (const Child& c : children) ::close(c.fd);
@@ -103,18 +145,23 @@ std::optional<AutoplayJob> ForkAutoplayJobs(int jobs, std::uint64_t seed, std::i
       result.error = fmt::format("cannot start job {}: {}", job.index + 1, std::strerror(errno));
       break;
     }
-    children.push_back({pid, fds[0]});
+    children.push_back({static_cast<std::size_t>(&job - result.jobs.data()), pid, fds[0]});
   }
+  result.processes = static_cast<int>(children.size());
 
   // Each child writes its report once, at its end: read them in job order.
   bool first = true;
-  for (std::size_t k = 0; k < children.size(); ++k) {
+  bool passed_on = false;
+  for (Child& child : children) {
     AutoplayReport part;
-    const bool got = ReadAll(children[k].fd, &part, sizeof part);
-    ::close(children[k].fd);
+    AwaitReport(child.fd, children, passed_on);
+    const bool got = ReadAll(child.fd, &part, sizeof part);
+    ::close(child.fd);
     int status = 0;
-    while (::waitpid(children[k].pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    child.pid = -1;
+    const std::size_t k = child.job;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (code != 0 && result.exit_code == 0) result.exit_code = code;
     if (!got) {
@@ -127,7 +174,7 @@ std::optional<AutoplayJob> ForkAutoplayJobs(int jobs, std::uint64_t seed, std::i
     first = false;
     MergeAutoplayReport(result.merged, part);
   }
-  if (children.size() < result.jobs.size() && result.exit_code == 0) result.exit_code = 1;
+  if (children.size() < wanted && result.exit_code == 0) result.exit_code = 1;
   if (!result.error.empty() && result.exit_code == 0) result.exit_code = 1;
   result.merged.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return std::nullopt;
@@ -146,7 +193,7 @@ std::string AutoplayJobsResult::Summary() const {
     seeds += fmt::format("{}{}", seeds.empty() ? "" : " ", job.seed);
     shares += fmt::format("{}{}", shares.empty() ? "" : " ", job.bets);
   }
-  return fmt::format("{}\n  {} jobs on {} processes: seeds {}; bets {}", merged.Summary(), jobs.size(), jobs.size(),
+  return fmt::format("{}\n  {} jobs on {} processes: seeds {}; bets {}", merged.Summary(), jobs.size(), processes,
                      seeds, shares);
 }
 

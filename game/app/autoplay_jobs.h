@@ -23,6 +23,7 @@ struct AutoplayJob {
 struct AutoplayJobsResult {
   AutoplayReport merged;                  // the sum of every job's figures; seconds is the wall time of all
   std::vector<AutoplayJob> jobs;          // in job order
+  int processes = 0;                      // games started (a job with no bets starts none)
   int exit_code = 0;                      // the first non-zero exit code of a job, else 0
   std::string error;                      // why a job gave no report
   std::string Summary() const;            // the merged summary plus the jobs line

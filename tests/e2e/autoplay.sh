@@ -41,6 +41,10 @@ done
 check "--jobs: the report is the sum of the single games ($rounds rounds, $launches launches)" \
   grep -q "^autoplay stage 2: $rounds rounds, 31 bets ($launches launches)" "$WORK/j1.txt"
 check "--jobs: points bet add up ($bet_points)" grep -q "^  points bet $bet_points," "$WORK/j1.txt"
+"$MARBLE" --headless --autoplay 2 --jobs 5 --seed 3 --data-dir "$WORK/j5" >"$WORK/j5.txt" 2>&1
+check "--jobs: more games than bets exits 0 (got $?)" test $? -eq 0
+check "--jobs: the games with no bets are not started" grep -q "5 jobs on 2 processes: seeds 3 4 5 6 7; bets 1 1 0 0 0$" "$WORK/j5.txt"
+check "--jobs: the bets are all played" grep -q "^autoplay stage 1: .* 2 bets" "$WORK/j5.txt"
 "$MARBLE" --headless --jobs 2 >/dev/null 2>&1
 check "--jobs needs --autoplay" test $? -ne 0
 "$MARBLE" --headless --autoplay 4 --jobs 2 --record "$WORK/r.replay" --data-dir "$WORK/jr" >/dev/null 2>&1

@@ -137,6 +137,34 @@ for entry in "${signal_cases[@]}"; do
     bash -c "grep -A1000 'stopped by SIG$sig' '$dir/marble.log' | grep -q 'Saving Succed_J'"
   check "SIG$sig [$args] ends as normal" grep -q "marble stopped" "$dir/marble.log"
 done
+
+# --jobs: a stop signal to the parent reaches every game, each quits and
+# saves, and the parent waits for them; with the parent killed outright,
+# each game still quits through its quit path (not by a broken pipe).
+for sig in TERM INT KILL; do
+  dir="$WORK/jobs-$sig"
+  "$MARBLE" --headless --autoplay 100000000 --jobs 2 --data-dir "$dir" >"$WORK/out" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -qs "starting" "$dir/job-1/marble.log" && grep -qs "starting" "$dir/job-2/marble.log" && break
+    sleep 0.1
+  done
+  sleep 1
+  kill -"$sig" "$pid"
+  # Bounded: a parent that does not pass the signal on would wait for ever.
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+  wait "$pid"
+  rc=$?
+  [ "$sig" = KILL ] || check "--jobs SIG$sig: the parent exits $((128 + $(kill -l "$sig"))) (got $rc)" \
+    test $rc -eq $((128 + $(kill -l "$sig")))
+  for j in 1 2; do
+    for _ in $(seq 100); do grep -qs "marble stopped" "$dir/job-$j/marble.log" && break; sleep 0.1; done
+    check "--jobs SIG$sig: game $j quits as the player would and saves" \
+      bash -c "grep -A1000 'stopped by SIG' '$dir/job-$j/marble.log' | grep -q 'Saving Succed_J' &&
+               grep -q 'marble stopped' '$dir/job-$j/marble.log'"
+  done
+done
 set +m
 
 # The log of the run before is kept as marble.log.1.

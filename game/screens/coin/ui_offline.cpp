@@ -25,7 +25,10 @@ void UI_Offline::CheckOffline() {
   const std::int64_t now = engine::LocalClock::NowTicks();
   if (s.Money < kCap && s.TimeTicks != 0) {
     // A clock set backwards gives negative minutes: nothing, and the stamp moves to now.
-    const double minutes = static_cast<double>(now - s.TimeTicks) / static_cast<double>(engine::LocalClock::kTicksPerMinute);
+    // Whatever the record holds (a stamp from the far past or future), the time
+    // away is a number in range: long absences are paid as the longest.
+    const double minutes = static_cast<double>(engine::LocalClock::Between(s.TimeTicks, now)) /
+                           static_cast<double>(engine::LocalClock::kTicksPerMinute);
     const auto whole = static_cast<std::int32_t>(
         std::clamp(minutes, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
                    static_cast<double>(std::numeric_limits<std::int32_t>::max())));

@@ -1,5 +1,8 @@
 #include "game/screens/common/ui_common.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/tween/tween.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -47,9 +50,31 @@ void UI_Common::ShowFloatHint(const std::string& text) {
   }
   engine::Node* hint = node().Find("FloatHint");
   if (!hint) return;
+  PlaceFloatHint(*hint);
   hint->SetActive(true);
   TransformUtil::PlayerAllTweener(hint->child(0));
   TransformUtil::SetLabel(hint->Find("Pivot/Label"), text);
+}
+
+// A hint rising over an open window would cover its title or its figure
+// (the free-coin window's coins, the question, the counted win): with a
+// window open it rises in the free band below the lowest one instead.
+void UI_Common::PlaceFloatHint(engine::Node& hint) {
+  if (!hintHome) hintHome = hint.local_position().y;
+  std::optional<float> lowest;
+  for (const auto& child : node().children()) {
+    if (child.get() == &hint || !child->active_self()) continue;
+    const engine::Node* pivot = child->Find("Pivot");
+    const engine::Node* back = pivot ? pivot->Find("Back") : nullptr;
+    const auto* plate = back ? back->GetComponent<engine::ui::Sprite>() : nullptr;
+    if (!plate) continue;
+    const float bottom = child->local_position().y + pivot->local_position().y + back->local_position().y -
+                         plate->height * 0.5F * std::fabs(back->local_scale().y * pivot->local_scale().y);
+    if (!lowest || bottom < *lowest) lowest = bottom;
+  }
+  engine::Vec3 at = hint.local_position();
+  at.y = lowest ? std::min(*hintHome, *lowest - kHintRise - kHintHalfHeight - 12) : *hintHome;
+  hint.set_local_position(at);
 }
 
 void UI_Common::HoldFloatHints() {
@@ -161,6 +186,8 @@ void UI_Common::ClickYes() {
     OnconfirmYes = nullptr;
   }
   TransformUtil::SetActive(node().Find("ConfirmWindow"), false);
+  // A hint the answer showed was placed under this window, which is gone now.
+  if (engine::Node* hint = node().Find("FloatHint"); hint && hint->active_self()) PlaceFloatHint(*hint);
 }
 
 void UI_Common::ClickNo() {

@@ -3,6 +3,7 @@
 // counters, the confirm window and the got-item popup.
 #include "engine/scenedata/component_table.h"
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/scene/component.h"
@@ -30,6 +31,12 @@ class UI_Common final : public engine::Component {
   engine::Ref<HowToPlay> howToPlay;
   bool holdingHints = false;
   std::string heldHint;
+  // Where the floating hint rises from when no window is open (the scene's
+  // place for it), and how far its rise takes it.
+  static constexpr float kHintRise = 140;
+  static constexpr float kHintHalfHeight = 40;
+  std::optional<float> hintHome;
+  void PlaceFloatHint(engine::Node& hint);
 
   void ShowFloatHint(const std::string& text);
   void ShowFloatHint(std::uint16_t sid);

@@ -3,6 +3,9 @@
 // with the line that is wrong.
 #include "engine/playback/replay.h"
 
+#include "engine/core/engine.h"
+#include "engine/time/local_clock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +14,7 @@ using engine::InputEvent;
 using engine::InputEventKind;
 using engine::Key;
 using engine::input::Replay;
+using engine::input::TickClock;
 
 TEST(Replay, WhatIsWrittenReadsBackTheSame) {
   Replay r;
@@ -80,6 +84,10 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirLine) {
       {head + "at 1 text nope\nend 4\n", 3},
       {head + "seed -1\nend 4\n", 3},
       {head + "teleport\nend 4\n", 3},
+      {head + "end 18446744073709551615\n", 3},              // for ever: longer than any run may be
+      {head + "end 1000000001\n", 3},                        // one past the longest run
+      {head + "at 1000000001 quit\nend 1000000001\n", 3},
+      {head + "at 1 command nope\nend 4\n", 3},             // a command is a JSON string
   };
   for (const auto& c : cases) {
     std::string error;
@@ -92,11 +100,35 @@ TEST(Replay, DamagedFilesAreRefusedWithTheirLine) {
   }
 }
 
+TEST(Replay, TheLongestRunIsAReplay) {
+  const std::string text =
+      "marble replay 1\nseed 1\nat " + std::to_string(Replay::kMaxTicks) + " quit\nend " + std::to_string(Replay::kMaxTicks) + "\n";
+  std::string error;
+  const auto replay = Replay::Parse(text, &error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->end_tick, Replay::kMaxTicks);
+}
+
 TEST(Replay, DifferentKeysNamesChangedMissingAndExtraKeys) {
   const engine::input::StoreSnapshot a = {{"same", "1"}, {"changed", "x"}, {"gone", "g"}};
   const engine::input::StoreSnapshot b = {{"changed", "y"}, {"same", "1"}, {"new", "n"}};
   EXPECT_EQ(engine::input::DifferentKeys(a, b), (std::vector<std::string>{"changed", "gone", "new"}));
   EXPECT_TRUE(engine::input::DifferentKeys(a, a).empty());
+}
+
+TEST(Replay, AClockAtTheEndOfTimeStaysThere) {
+  engine::Engine engine;
+  {
+    TickClock clock(engine, engine::LocalClock::kMaxTicks - 200'000);
+    engine.AddSystem(engine::Phase::Input, &clock);
+    engine.RunTicks(2);
+    EXPECT_EQ(engine::LocalClock::NowTicks(), engine::LocalClock::kMaxTicks - 200'000 + 166'666)
+        << "two ticks of 1/60 s, in whole clock ticks";
+    engine.RunTicks(3);
+    EXPECT_EQ(engine::LocalClock::NowTicks(), engine::LocalClock::kMaxTicks) << "held at the end, not wrapped";
+    engine.RemoveSystem(&clock);
+  }
+  EXPECT_FALSE(engine::LocalClock::fixed());
 }
 
 }  // namespace

@@ -41,4 +41,27 @@ TEST(LocalClock, ATestCanFixMoveAndReleaseIt) {
   EXPECT_GT(LocalClock::NowTicks(), DaysBeforeYear(2000) * 86400 * LocalClock::kTicksPerSecond);
 }
 
+TEST(LocalClock, DifferencesAndSumsOfStampsStayInRange) {
+  constexpr std::int64_t kMin = LocalClock::kMinTicks, kMax = LocalClock::kMaxTicks;
+  struct Case {
+    std::int64_t a, b, between, plus;  // Between(a, b) = b - a, Plus(a, b) = a + b
+  };
+  const Case cases[] = {
+      {100, 250, 150, 350},
+      {250, 100, -150, 350},
+      {kMin, 0, kMax, kMin},        // a stamp from the far past
+      {kMin, 639'337'000'000'000'000, kMax, kMin + 639'337'000'000'000'000},
+      {kMax, -1, kMin, kMax - 1},
+      {0, kMin, kMin, kMin},
+      {-1, kMax, kMax, kMax - 1},
+      {kMax, kMax, 0, kMax},
+      {kMin, kMin, 0, kMin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
+    EXPECT_EQ(LocalClock::Between(c.a, c.b), c.between);
+    EXPECT_EQ(LocalClock::Plus(c.a, c.b), c.plus);
+  }
+}
+
 }  // namespace

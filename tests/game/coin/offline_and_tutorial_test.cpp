@@ -1,4 +1,7 @@
 // The offline reward against a fixed clock, and the tutorial's steps.
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
@@ -57,6 +60,31 @@ TEST_F(Offline, CoinsForTheTimeSinceTheLastCheck) {
       EXPECT_EQ(LabelText("Game/UIRoot/Common/Offline/Pivot/Label"),
                 game::DataTableManager::GetTableString(game::str::kOfflineReward));
     }
+  }
+}
+
+TEST_F(Offline, AStampAtEitherEndOfTimeIsAnAbsenceInRange) {
+  struct Case {
+    const char* name;
+    std::int64_t stamp;  // the longest absence pays up to the cap; a stamp in the future pays nothing
+  };
+  const Case cases[] = {
+      {"the far past", std::numeric_limits<std::int64_t>::min()},
+      {"one after the far past", std::numeric_limits<std::int64_t>::min() + 1},
+      {"before year 1", -1},
+      {"the far future", std::numeric_limits<std::int64_t>::max()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game::UI_Common::Inst->_offline->Close();
+    save().Money = 10;
+    save().TimeTicks = c.stamp;
+    LocalClock::Fix(kStart);
+    game::UI_Offline::CheckOffline();
+    const bool future = c.stamp > kStart;
+    EXPECT_EQ(WindowShown(), !future);
+    EXPECT_EQ(save().Money, future ? 10 : game::UI_Offline::kCap);
+    EXPECT_EQ(save().TimeTicks, kStart) << "the stamp moves to now";
   }
 }
 

@@ -134,6 +134,8 @@ Box MainScreenBox(const std::vector<std::string>& path, float w, float h) {
 }
 Box MainVideoButton() { return MainScreenBox({"UIRoot", "Main", "Video"}, 70, 70); }
 constexpr Box kFloatHint{0, 140, 560, 100};
+// With the coin window open a hint rises in the band below it, clear of the window.
+constexpr Box kFloatHintUnderCoinWindow{0, -400, 560, 100};
 
 void ExpectCoinWindow(const Picture& p, bool video_offered) {
   using namespace coin_window;
@@ -225,7 +227,9 @@ TEST(CoinLoopFlows, TheCoinWindowsVideoInEveryMode) {
       mid[language][c.mode] = during;
     }
     // The not-ready hint is on the picture where the failed show has none.
-    EXPECT_GT(mid[language]["unavailable"].ShareDifferent(mid[language]["fail"], kFloatHint), 0.05);
+    EXPECT_GT(mid[language]["unavailable"].ShareDifferent(mid[language]["fail"], kFloatHintUnderCoinWindow), 0.05);
+    EXPECT_EQ(mid[language]["unavailable"].ShareDifferent(mid[language]["fail"], kFloatHint), 0)
+        << "nothing of the hint over the window";
   }
   ExpectLanguagesDiffer(mid[kChinese]["finish"], mid[kEnglish]["finish"], video_panel::kCaption);
 }

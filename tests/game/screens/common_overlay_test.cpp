@@ -3,6 +3,9 @@
 // got-item popup shows its amount.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/ui/sprite.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
+#include "game/screens/coin/check_coin.h"
 #include "game/screens/common/counters.h"
 #include "game/screens/common/ui_common.h"
 #include "tests/game/core/game_fixture.h"
@@ -238,6 +242,47 @@ TEST_F(CommonOverlay, FloatHintShowsItsTextAndReplaysItsTweens) {
   overlay().ShowFloatHint(static_cast<std::uint16_t>(game::str::kYes));
   EXPECT_EQ(Text("FloatHint/Pivot/Label"), Sid(game::str::kYes));
   EXPECT_LT(pivot.local_position().y, 1) << "a new hint starts its rise again";
+}
+
+// A hint over an open window rises in the band below it: at no moment of
+// its rise does its plate reach the window (its title, its question, its
+// figure). With no window open it rises where it always did.
+TEST_F(CommonOverlay, AFloatingHintNeverCoversAnOpenWindow) {
+  struct Case {
+    const char* window;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"ConfirmWindow", [this] { overlay().ShowConfirmWindow("Cash out?", nullptr, nullptr); }},
+      {"GetItemHint", [this] { overlay().ShowGetItemHint("", "ticket", 5); }},
+      {"PriceHint", [this] { overlay().ShowPriceHint("2 x 3 = ", 6); }},
+      {"BigPrice", [this] { overlay().ShowBigPriceHint("10 x 5 = ", 50); }},
+      {"CheckCoin", [] { game::CheckCoin::Inst->Show(); }},
+  };
+  const auto plate = [this](const std::string& path) {
+    const auto* sprite = Find(path).GetComponent<engine::ui::Sprite>();
+    const float half = sprite->height * 0.5F * std::fabs(sprite->DesignScale().y);
+    const float y = sprite->DesignCenter().y;
+    return std::pair<float, float>{y - half, y + half};  // bottom, top
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    c.open();
+    engine_->Tick();
+    ASSERT_TRUE(Active(c.window));
+    const float window_bottom = plate(std::string(c.window) + "/Pivot/Back").first;
+    overlay().ShowFloatHint("+30 coins!");
+    float highest = -1e9F;
+    for (int tick = 0; tick < 100 && Active("FloatHint"); ++tick) {
+      highest = std::max(highest, plate("FloatHint/Pivot/Back").second);
+      engine_->Tick();
+    }
+    EXPECT_LT(highest, window_bottom);
+    Find(c.window).SetActive(false);
+    Find("FloatHint").SetActive(false);
+  }
+  overlay().ShowFloatHint("alone");
+  EXPECT_FLOAT_EQ(Find("FloatHint").local_position().y, 120) << "no window: the scene's own place";
 }
 
 }  // namespace
