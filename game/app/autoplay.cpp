@@ -16,6 +16,7 @@
 #include "game/core/game_main.h"
 #include "game/core/machine/stage_effects.h"
 #include "game/core/record_counters.h"
+#include "game/core/round/round_events.h"
 #include "game/screens/main/ui_main.h"
 
 namespace game {
@@ -78,23 +79,11 @@ enum class Phase { Decide, AwaitRest, Flying };
 constexpr int kStillTicks = 3;
 constexpr float kStillSpeed = 0.02F;  // world units per second
 
+// What the round reported: points bet, tickets won, misses, hits by multiplier.
 struct Totals {
   std::int64_t coin_count = 0, ticket = 0, p0 = 0;
   std::array<std::int64_t, 11> hits{};
 };
-
-Totals Read(const PlayerSaveData& s) {
-  Totals t;
-  t.coin_count = s.Record_CoinCount;
-  t.ticket = s.Record_Ticket;
-  t.p0 = s.Record_P0;
-  t.hits[2] = s.Record_P2;
-  t.hits[4] = s.Record_P4;
-  t.hits[6] = s.Record_P6;
-  t.hits[8] = s.Record_P8;
-  t.hits[10] = s.Record_P10;
-  return t;
-}
 
 bool Active(engine::Scene& scene, const char* path) {
   const engine::Node* node = scene.Find(path);
@@ -107,8 +96,20 @@ class Bot {
       : engine_(engine), options_(options), report_(report), driver_(engine.scene()),
         random_(options.seed ^ 0x6D61726268ULL) {
     engine_.AddSystem(engine::Phase::EndOfFrame, &driver_);
+    // The report counts what the round says happened, not the record's
+    // counters: those stop at their ceiling, and a run from a record near it
+    // would report nothing.
+    if (UI_Main* main = UI_Main::Inst) {
+      round_ = main;
+      listener_ = main->round().Subscribe([this](const RoundEvent& e) { Count(e); });
+    }
   }
-  ~Bot() { engine_.RemoveSystem(&driver_); }
+  ~Bot() {
+    if (round_ && UI_Main::Inst == round_) round_->round().Unsubscribe(listener_);
+    engine_.RemoveSystem(&driver_);
+  }
+  // Everything the round reported since the bot began.
+  const Totals& seen() const { return seen_; }
   Bot(const Bot&) = delete;
   Bot& operator=(const Bot&) = delete;
 
@@ -242,16 +243,29 @@ class Bot {
     waiting_since_ = engine::Time::Now();
   }
 
+  void Count(const RoundEvent& e) {
+    switch (e.kind) {
+      case RoundEventKind::BetInserted: ++seen_.coin_count; break;
+      case RoundEventKind::Miss: ++seen_.p0; break;
+      case RoundEventKind::Hit:
+        if (e.multiplier >= 0 && static_cast<std::size_t>(e.multiplier) < seen_.hits.size())
+          ++seen_.hits[static_cast<std::size_t>(e.multiplier)];
+        break;
+      case RoundEventKind::CashedOut: seen_.ticket += e.tickets; break;
+      default: break;
+    }
+  }
+
   // The taps have played by now: the balance is what is left after the bet.
   void CountFromHere(const UI_Main& main) {
     if (!counting_from_launch_) return;
     counting_from_launch_ = false;
-    before_ = Read(*GameMain::saveData);
+    before_ = seen_;
     balance_before_ = main.curPoint;
   }
   // The bet ended in a lamp target: paid or counted as a miss.
   void EndBet(const UI_Main& main) {
-    const Totals after = Read(*GameMain::saveData);
+    const Totals after = seen_;
     ++report_.bets;
     report_.misses += after.p0 - before_.p0;
     for (std::size_t r = 0; r < after.hits.size(); ++r) report_.hits_by_rate[r] += after.hits[r] - before_.hits[r];
@@ -281,6 +295,9 @@ class Bot {
   engine::random::Random random_;
   Phase phase_ = Phase::Decide;
   Totals before_;
+  Totals seen_;
+  UI_Main* round_ = nullptr;
+  int listener_ = 0;
   std::int32_t balance_before_ = 0;
   double launched_at_ = 0;
   double waiting_since_ = 0;
@@ -329,8 +346,6 @@ bool AutoplayRun::Start() {
     return false;
   }
   if (options_.stage) engine_.Command(fmt::format("{} {}", kStageCommand, *options_.stage));
-  const Totals start = Read(*GameMain::saveData);
-  start_ = {start.coin_count, start.ticket};
   bot_ = std::make_unique<Bot>(engine_, options_, report_);
   return true;
 }
@@ -344,13 +359,12 @@ bool AutoplayRun::Step() {
 
 AutoplayReport AutoplayRun::Finish() {
   if (report_.no_main_screen) return report_;
-  bot_.reset();
-  if (GameMain::saveData) {
-    const Totals end = Read(*GameMain::saveData);
-    report_.points_bet = end.coin_count - start_[0];
-    report_.tickets = end.ticket - start_[1];
-    report_.stage = GameMain::saveData->CurrentStage;
+  if (bot_) {
+    report_.points_bet = bot_->seen().coin_count;
+    report_.tickets = bot_->seen().ticket;
   }
+  bot_.reset();
+  if (GameMain::saveData) report_.stage = GameMain::saveData->CurrentStage;
   report_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   return report_;
 }

@@ -74,7 +74,6 @@ class AutoplayRun {
   AutoplayOptions options_;
   AutoplayReport report_;
   std::chrono::steady_clock::time_point started_;
-  std::array<std::int64_t, 2> start_{};  // the record's coins bet and tickets when play began
   std::unique_ptr<Bot> bot_;
 };
 

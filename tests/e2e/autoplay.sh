@@ -50,6 +50,27 @@ check "--jobs needs --autoplay" test $? -ne 0
 "$MARBLE" --headless --autoplay 4 --jobs 2 --record "$WORK/r.replay" --data-dir "$WORK/jr" >/dev/null 2>&1
 check "--jobs refuses --record (every game would write the same file)" test $? -ne 0 -a ! -e "$WORK/r.replay"
 
+# A record whose counters are at their ceiling (they saturate, never wrap):
+# the report still counts every bet, hit, miss, point and ticket of the run.
+"$MARBLE" --headless --frames 2 --data-dir "$WORK/full" >/dev/null 2>&1
+python3 - "$WORK/full/preferences.db" <<'PY'
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+record = json.loads(db.execute("SELECT value FROM kv WHERE key = 'PlayerSaveJ'").fetchone()[0])
+for key in ("Record_CoinCount", "Record_P0", "Record_P2", "Record_P4", "Record_P6", "Record_P8", "Record_P10",
+            "Record_Ticket"):
+    record[key] = 2147483647
+record["FirstPlay"] = False
+db.execute("UPDATE kv SET value = ? WHERE key = 'PlayerSaveJ'", (json.dumps(record),))
+db.commit()
+PY
+"$MARBLE" --headless --autoplay 40 --seed 2 --data-dir "$WORK/full" >"$WORK/full.txt" 2>&1
+check "autoplay on a full record exits 0" test $? -eq 0
+ended=$(sed -n 's/.*misses:\([0-9]*\)/\1/p' "$WORK/full.txt")
+for n in $(sed -n 's/^  hits\(.*\)  misses.*/\1/p' "$WORK/full.txt" | grep -o ':[0-9]*' | tr -d :); do ended=$((ended + n)); done
+check "on a full record hits and misses add up to the bets ($ended)" test "$ended" -eq 40
+check "on a full record the points bet are counted" grep -Eq '^  points bet [1-9][0-9]*,' "$WORK/full.txt"
+
 "$MARBLE" --autoplay 5 >/dev/null 2>&1
 check "autoplay needs --headless" test $? -ne 0
 
