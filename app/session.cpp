@@ -99,7 +99,10 @@ bool Session::Start() {
     if (!p.script_text) return code_ = kExitBadScript, false;
   }
 
-  if (options.verbose) engine::log::SetStderrMinimum(engine::log::Severity::Info);
+  if (options.verbose) {
+    engine::log::SetStderrMinimum(engine::log::Severity::Info);
+    engine::log::SetDetailWanted(true);
+  }
   if (options.seed) engine::random::SetSeed(*options.seed);
   if (!OpenStorage()) return false;
   if (p.replay) {

@@ -21,6 +21,8 @@
 //                                  and kept awake: the peer of
 //                                  BM_TickMainSceneAtRest (bench_scene.cpp),
 //                                  whose ball may sleep there
+//   BM_BareBox2DRestingBallAsleep  the same with the ball asleep there, as the
+//                                  game's is: the honest peer of the game at rest
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -80,12 +82,14 @@ struct Machine {
     long kicks = 0;
     const engine::log::Listener previous = engine::log::GetListener();
     engine::log::SetListener([&](engine::log::Severity, std::string_view text) { kicks += text == "dot"; });
+    engine::log::SetDetailWanted(true);
     const int ticks = 5 * kTicksPerLaunch;
     for (int t = 0; t < ticks; ++t) {
       if (t % kTicksPerLaunch == 0) Launch();
       engine.Tick();
     }
     engine::log::SetListener(previous);
+    engine::log::SetDetailWanted(false);
     return static_cast<double>(kicks) / ticks;
   }
 
@@ -190,8 +194,9 @@ class BareBoard : public b2ContactListener {
     ball_->SetLinearVelocity({0, ep::ToPhysics(kLaunchSpeed)});
     ball_->SetAngularVelocity(0);
   }
-  // The ball put on the shoot point at rest (it may not sleep: allowSleep is off).
-  void Rest() {
+  // The ball put on the shoot point at rest (it may not sleep unless `sleep`).
+  void Rest(bool sleep = false) {
+    ball_->SetSleepingAllowed(sleep);
     ball_->SetTransform(shoot_, 0);
     ball_->SetLinearVelocity({0, 0});
     ball_->SetAngularVelocity(0);
@@ -222,6 +227,7 @@ class BareBoard : public b2ContactListener {
   }
 
   b2Vec2 ball_position() const { return ball_->GetPosition(); }
+  bool ball_awake() const { return ball_->IsAwake(); }
   int fixtures() const { return static_cast<int>(roles_.size()); }
   long kicks() const { return kicks_; }
 
@@ -349,5 +355,31 @@ void BM_BareBox2DRestingBallAwake(benchmark::State& state) {
   benchmark::DoNotOptimize(board->ball_position());
 }
 BENCHMARK(BM_BareBox2DRestingBallAwake)->Unit(benchmark::kMicrosecond);
+
+// The honest peer of the game at rest: the same board with the ball asleep on
+// the shoot point, as the game's ball is (Box2D still steps the world: its
+// broad phase, islands and the contacts of a sleeping body are looked at).
+void BM_BareBox2DRestingBallAsleep(benchmark::State& state) {
+  BenchStore store;
+  std::unique_ptr<BareBoard> board;
+  {
+    Machine m(1);
+    if (!m.ok()) {
+      state.SkipWithError("the main scene did not start");
+      return;
+    }
+    board = std::make_unique<BareBoard>(m);
+  }
+  engine::random::ClearSeed();
+  board->Rest(/*sleep=*/true);
+  for (int t = 0; t < 600 && board->ball_awake(); ++t) board->Tick();
+  if (board->ball_awake()) {
+    state.SkipWithError("the ball did not fall asleep on the shoot point");
+    return;
+  }
+  for (auto _ : state) board->Tick();
+  benchmark::DoNotOptimize(board->ball_position());
+}
+BENCHMARK(BM_BareBox2DRestingBallAsleep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -66,11 +66,37 @@ def bets_per_second(cmd):
     return float(re.search(r"([0-9.]+) bets per second", text).group(1))
 
 
+def side_by_side(cmds):
+    """Starts every command at once; the sum of their bets per second."""
+    procs = [subprocess.Popen(c, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) for c in cmds]
+    total = 0.0
+    for p in procs:
+        out, _ = p.communicate()
+        if p.returncode != 0:
+            raise subprocess.CalledProcessError(p.returncode, p.args)
+        total += float(re.search(r"([0-9.]+) bets per second", out).group(1))
+    return total
+
+
+def one_core():
+    """The core the single-core figures are pinned to: the last one this process may use."""
+    return max(os.sched_getaffinity(0))
+
+
 def run_program(build, repetitions):
     marble = os.path.join(build, "app", "marble-machine")
-    cores = os.cpu_count() or 1
-    figures = {name: [] for name in ("program:script-10-screenshots", "program:script-no-screenshot",
-                                     "program:selfplay", "program:selfplay-jobs")}
+    dump = os.path.join(build, "bench", "marble_board_dump")
+    bare = os.path.join(build, "bench", "marble_bare_selfplay")
+    stock = os.path.join(build, "bench", "marble_bare_selfplay_stock")
+    cores = len(os.sched_getaffinity(0))
+    core = str(one_core())
+    pin = ["taskset", "-c", core]
+    names = ("program:script-10-screenshots", "program:script-no-screenshot",
+             "program:script-10-screenshots-one-core", "program:script-no-screenshot-one-core",
+             "program:selfplay", "program:selfplay-bare-stock", "program:selfplay-bare",
+             "program:selfplay-jobs", "program:selfplay-bare-jobs")
+    figures = {name: [] for name in names}
+    bets = 1500
     with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp:
         shots = os.path.join(tmp, "shots.txt")
         plain = os.path.join(tmp, "plain.txt")
@@ -78,20 +104,38 @@ def run_program(build, repetitions):
             f.writelines(f"wait 60\nscreenshot {tmp}/shot{i}.png\n" for i in range(10))
         with open(plain, "w") as f:
             f.writelines("wait 60\n" for _ in range(10))
+        board = os.path.join(tmp, "board1.txt")
+        subprocess.run([dump, "1", board], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for r in range(repetitions):
-            order = [("program:script-10-screenshots", shots), ("program:script-no-screenshot", plain)]
+            order = [("program:script-10-screenshots", shots, []), ("program:script-no-screenshot", plain, []),
+                     ("program:script-10-screenshots-one-core", shots, pin),
+                     ("program:script-no-screenshot-one-core", plain, pin)]
             if r % 2:
                 order.reverse()
-            for name, script in order:
-                figures[name].append(timed([marble, "--headless", "--script", script, "--data-dir",
-                                            os.path.join(tmp, f"{name[8:]}{r}")]))
-        for r in range(max(1, repetitions // 2)):
-            figures["program:selfplay"].append(bets_per_second(
-                [marble, "--headless", "--autoplay", "3000", "--stage", "1", "--seed", str(r + 1),
-                 "--data-dir", os.path.join(tmp, f"play{r}")]))
-            figures["program:selfplay-jobs"].append(bets_per_second(
-                [marble, "--headless", "--autoplay", str(2000 * cores), "--jobs", str(cores), "--stage", "1",
-                 "--seed", str(100 * r + 1), "--data-dir", os.path.join(tmp, f"jobs{r}")]))
+            for name, script, prefix in order:
+                figures[name].append(timed(prefix + [marble, "--headless", "--script", script, "--data-dir",
+                                                     os.path.join(tmp, f"{name[8:]}{r}")]))
+        # Self-play on one core, as microseconds a bet, beside the bare peers on the same core.
+        for r in range(max(3, repetitions // 2)):
+            seed = str(r + 1)
+            runs = [("program:selfplay", pin + [marble, "--headless", "--autoplay", str(bets), "--stage", "1",
+                                                "--seed", seed, "--data-dir", os.path.join(tmp, f"play{r}")]),
+                    ("program:selfplay-bare-stock", pin + [stock, board, str(bets), seed]),
+                    ("program:selfplay-bare", pin + [bare, board, str(bets), seed])]
+            if r % 2:
+                runs.reverse()
+            for name, cmd in runs:
+                figures[name].append(1e6 / bets_per_second(cmd))
+            jobs = [("program:selfplay-jobs",
+                     lambda: bets_per_second([marble, "--headless", "--autoplay", str(1000 * cores), "--jobs",
+                                              str(cores), "--stage", "1", "--seed", str(100 * r + 1),
+                                              "--data-dir", os.path.join(tmp, f"jobs{r}")])),
+                    ("program:selfplay-bare-jobs",
+                     lambda: side_by_side([[bare, board, "1000", str(100 * r + j)] for j in range(cores)]))]
+            if r % 2:
+                jobs.reverse()
+            for name, run in jobs:
+                figures[name].append(1e6 / run())
     medians = {name: statistics.median(values) for name, values in figures.items()}
     return medians, cores
 
@@ -113,10 +157,8 @@ def table(rows, medians, cores):
     for row in rows:
         name, peer = row["name"], row["peer"]
         own = medians.get(name)
-        if name.startswith("program:selfplay"):
-            shown = f"{own:,.0f} bets/s" if own is not None else "n/a"
-            if name.endswith("jobs"):
-                shown += f" ({cores} jobs)"
+        if name.startswith("program:selfplay") and own is not None:
+            shown = f"{show_time(own)} a bet ({1e6 / own:,.0f} bets/s)"
         else:
             shown = show_time(own)
         peer_median = medians.get(peer) if peer else None
@@ -129,7 +171,9 @@ def table(rows, medians, cores):
         else:
             goal_text = f"≤ {goal:g} {'met' if ratio <= goal else 'not met'}"
         lines.append("| `{}` | {} | {} | {} | {} | {} | {} |".format(
-            name, shown, f"`{peer}`" if peer else "none", show_time(peer_median) if peer else "",
+            name, shown, f"`{peer}`" if peer else "none",
+            (f"{show_time(peer_median)} a bet ({1e6 / peer_median:,.0f} bets/s)"
+             if peer_median and peer.startswith("program:selfplay") else show_time(peer_median)) if peer else "",
             f"{ratio:.2f}" if ratio is not None else "", goal_text, row["note"]))
     return "\n".join(lines)
 

@@ -152,6 +152,12 @@ void Write(Severity severity, std::string_view raw) {
 }
 
 void SetStderrEnabled(bool enabled) { State().stderr_enabled = enabled; }
+
+namespace {
+bool detail_wanted = false;
+}  // namespace
+void SetDetailWanted(bool wanted) { detail_wanted = wanted; }
+bool DetailWanted() { return detail_wanted; }
 void SetStderrMinimum(Severity minimum) { State().stderr_minimum = minimum; }
 
 bool OpenFile(const std::filesystem::path& file) {

@@ -33,6 +33,15 @@ inline void Error(std::string_view message) { Write(Severity::Error, message); }
 inline void Assertion(std::string_view message) { Write(Severity::Assert, message); }
 inline void Exception(std::string_view message) { Write(Severity::Exception, message); }
 
+// Lines the game could write many times a second (every pin the ball
+// touches) are written only while someone is looking: `--verbose`, the
+// on-screen log, a test or benchmark that counts them. Off by default.
+void SetDetailWanted(bool wanted);
+bool DetailWanted();
+inline void Detail(std::string_view message) {
+  if (DetailWanted()) Info(message);
+}
+
 // Sinks. stderr is on by default; the file sink is opened once the data
 // folder is known. OpenFile returns false (and logs why) when it cannot.
 void SetStderrEnabled(bool enabled);

@@ -48,6 +48,9 @@ struct StaticGroup {
   Vec2 synced_position{};
   float synced_rotation = 0;
   Vec3 synced_scale{1, 1, 1};
+  // Node::PoseEpoch() when the group and its colliders were last compared
+  // with their nodes: a node whose stamp is not later has not moved since.
+  std::uint64_t synced_stamp = 0;
   std::vector<Collider*> colliders;  // in the order they joined
 };
 }  // namespace detail

@@ -54,33 +54,45 @@ void PhysicsWorld::SyncFromNodes(float dt) {
 
   // Static colliders: a moved parent moves its group's body (contacts
   // survive); a collider whose own node changed is rebuilt in place. Only
-  // the local values are compared, so an unchanged pin costs a compare.
+  // nodes written since the last tick are compared (their pose stamps).
   std::vector<Collider*> moved_out;
+  const std::uint64_t now = Node::PoseEpoch();
   for (auto& group : groups_) {
     if (!group->base_ref) {
       // Its node is gone, though a collider moved out from under it is still here.
       moved_out.insert(moved_out.end(), group->colliders.begin(), group->colliders.end());
       continue;
     }
-    const Pose pose = PoseOf(*group->base);
-    const Vec2 position{pose.world.m[0][3], pose.world.m[1][3]};
-    if (!SameBits(&position, &group->synced_position, sizeof(Vec2)) ||
-        !SameBits(&pose.rotation, &group->synced_rotation, sizeof(float))) {
-      if (Finite(position) && std::isfinite(pose.rotation)) {
-        group->body->SetTransform(ToB2(position), pose.rotation * kRadiansPerDegree);
-        WakeBodiesTouching(*group->body);
+    const std::uint64_t since = group->synced_stamp;
+    group->synced_stamp = now;
+    // Nothing from the base up has been written since the last look: its pose is the same.
+    const bool base_touched = group->base->LatestPoseStamp() > since;
+    bool rescaled = false;
+    Vec3 scale = group->synced_scale;
+    if (base_touched) {
+      const Pose pose = PoseOf(*group->base);
+      const Vec2 position{pose.world.m[0][3], pose.world.m[1][3]};
+      if (!SameBits(&position, &group->synced_position, sizeof(Vec2)) ||
+          !SameBits(&pose.rotation, &group->synced_rotation, sizeof(float))) {
+        if (Finite(position) && std::isfinite(pose.rotation)) {
+          group->body->SetTransform(ToB2(position), pose.rotation * kRadiansPerDegree);
+          WakeBodiesTouching(*group->body);
+        }
+        group->synced_position = position;
+        group->synced_rotation = pose.rotation;
       }
-      group->synced_position = position;
-      group->synced_rotation = pose.rotation;
+      rescaled = !SameBits(&pose.scale, &group->synced_scale, sizeof(Vec3));
+      group->synced_scale = pose.scale;
+      scale = pose.scale;
     }
-    const bool rescaled = !SameBits(&pose.scale, &group->synced_scale, sizeof(Vec3));
-    group->synced_scale = pose.scale;
     for (Collider* c : group->colliders) {
       const Node& node = c->node();
-      if (&StaticBase(*c) != group->base) {
+      const Node* base_now = node.parent() ? node.parent() : &node;  // StaticBase, without the call
+      if (base_now != group->base) {
         moved_out.push_back(c);  // moved under another parent
         continue;
       }
+      if (!rescaled && node.pose_stamp() <= since) continue;  // an unmoved pin costs a compare
       auto& link = c->link_;
       const Vec3 p = node.local_position(), sc = node.local_scale();
       const float r = node.local_rotation();
@@ -91,7 +103,7 @@ void PhysicsWorld::SyncFromNodes(float dt) {
       link.synced_rotation = r;
       link.synced_scale = sc;
       float transform[6];
-      ShapeTransform(*c, pose.scale, transform);
+      ShapeTransform(*c, scale, transform);
       if (SameBits(transform, link.shape_transform, sizeof(transform))) continue;
       DestroyFixtures(*c);
       CreateFixtures(*c, *group->body, transform);

@@ -57,6 +57,13 @@ void Node::ResetLocalTransform() {
   position_ = {};
   rotation_ = 0;
   scale_ = {1, 1, 1};
+  Touch();
+}
+
+std::uint64_t Node::LatestPoseStamp() const {
+  std::uint64_t latest = pose_stamp_;
+  for (const Node* p = parent_; p; p = p->parent_) latest = std::max(latest, p->pose_stamp_);
+  return latest;
 }
 
 Mat4 Node::WorldMatrix() const {
@@ -67,6 +74,7 @@ Mat4 Node::WorldMatrix() const {
 
 void Node::set_world_position(Vec3 world) {
   position_ = parent_ ? parent_->WorldToLocal(world) : world;
+  Touch();
 }
 
 Vec3 Node::LossyScale() const {
@@ -88,6 +96,7 @@ void Node::SetParent(Node* parent) {
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
   parent_ = parent;
+  Touch();
   parent->children_.push_back(std::move(self));
   scene_->RefreshLiveness(*this);
 }

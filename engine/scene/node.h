@@ -1,6 +1,7 @@
 #pragma once
 // A named scene node: a transform, an active flag, a layer, components and
 // children. Nodes own their children and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,11 +47,28 @@ class Node : public Object {
 
   // Transform: position, rotation about z in degrees, scale, all relative to the parent.
   Vec3 local_position() const { return position_; }
-  void set_local_position(Vec3 p) { position_ = p; }
+  void set_local_position(Vec3 p) {
+    position_ = p;
+    Touch();
+  }
   float local_rotation() const { return rotation_; }
-  void set_local_rotation(float degrees) { rotation_ = degrees; }
+  void set_local_rotation(float degrees) {
+    rotation_ = degrees;
+    Touch();
+  }
   Vec3 local_scale() const { return scale_; }
-  void set_local_scale(Vec3 s) { scale_ = s; }
+  void set_local_scale(Vec3 s) {
+    scale_ = s;
+    Touch();
+  }
+  // When the local transform or the parent last changed: a stamp from one
+  // counter for all nodes, so "has anything above me moved since stamp S"
+  // is a walk up comparing numbers (LatestPoseStamp) instead of matrices.
+  // A write of the same value counts as a change.
+  std::uint64_t pose_stamp() const { return pose_stamp_; }
+  std::uint64_t LatestPoseStamp() const;
+  // The stamp the next change will get is greater than this.
+  static std::uint64_t PoseEpoch() { return pose_epoch_; }
   void ResetLocalTransform();
   Mat4 LocalMatrix() const { return Mat4::TRS(position_, rotation_, scale_); }
   Mat4 WorldMatrix() const;
@@ -91,6 +109,9 @@ class Node : public Object {
   Vec3 position_{};
   float rotation_ = 0;
   Vec3 scale_{1, 1, 1};
+  std::uint64_t pose_stamp_ = ++pose_epoch_;
+  void Touch() { pose_stamp_ = ++pose_epoch_; }
+  static inline std::uint64_t pose_epoch_ = 0;
 };
 
 template <class T, class... Args>

@@ -79,6 +79,7 @@ std::string_view DebugLog::ColorTag(engine::log::Severity type) {
 void DebugLog::OnEnable() {
   if (DebugActive) {
     engine::log::SetListener(DebugLogListener{engine::Ref<DebugLog>(this)});
+    engine::log::SetDetailWanted(true);  // the on-screen log shows every line
   } else {
     engine::log::SetListener(nullptr);
   }

@@ -23,7 +23,7 @@ engine::Vec2 Unit(engine::Vec2 v) {
 
 void Ball::OnCollisionEnter(const engine::physics::Collision& collision) {
   engine::Node& other = collision.other_node();
-  engine::log::Info(other.name());
+  engine::log::Detail(other.name());
   if (other.name() != "dot") return;
   engine::physics::Rigidbody* body = rigbody.get();
   if (!body) return;
@@ -40,11 +40,11 @@ void DotGroup::OnStart() {
     if (n->GetComponent<engine::physics::Collider>()) n->set_name("dot");
 }
 
-void DotTrigger::OnTriggerEnter(engine::physics::Collider& other) { engine::log::Info(other.node().name()); }
+void DotTrigger::OnTriggerEnter(engine::physics::Collider& other) { engine::log::Detail(other.node().name()); }
 
 void PushForce::OnTriggerEnter(engine::physics::Collider& other) {
   engine::Node& entering = other.node();
-  engine::log::Info("@" + entering.name());
+  if (engine::log::DetailWanted()) engine::log::Info("@" + entering.name());
   if (entering.name() != "Ball") return;
   engine::physics::Rigidbody* body = other.attached_rigidbody();
   if (!body) return;

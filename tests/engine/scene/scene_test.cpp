@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,43 @@ TEST_F(SceneTest, WorldTransformsComposeAndInvert) {
   child.set_world_position({0, 0, 0});
   EXPECT_NEAR(child.world_position().x, 0, 1e-4);
   EXPECT_NEAR(child.world_position().y, 0, 1e-4);
+}
+
+// What moved since a stamp: a write to the node or to any node above it, not
+// to a sibling or a child.
+TEST_F(SceneTest, APoseStampTellsWhetherTheNodeOrAnythingAboveItWasWritten) {
+  auto& top = scene.CreateNode("top");
+  auto& mid = top.AddChild("mid");
+  auto& leaf = mid.AddChild("leaf");
+  auto& sibling = mid.AddChild("sibling");
+  auto& below = leaf.AddChild("below");
+  auto& elsewhere = scene.CreateNode("elsewhere");
+  const std::vector<std::pair<const char*, std::function<void()>>> writes_above = {
+      {"the leaf's position", [&] { leaf.set_local_position({1, 0, 0}); }},
+      {"the leaf's world position", [&] { leaf.set_world_position({0, 1, 0}); }},
+      {"the leaf's rotation", [&] { leaf.set_local_rotation(5); }},
+      {"the leaf's scale", [&] { leaf.set_local_scale({2, 1, 1}); }},
+      {"the leaf's reset", [&] { leaf.ResetLocalTransform(); }},
+      {"the parent's position", [&] { mid.set_local_position({0, 2, 0}); }},
+      {"the top's rotation", [&] { top.set_local_rotation(30); }},
+      {"the leaf moved elsewhere", [&] { leaf.SetParent(&elsewhere); }},
+  };
+  for (const auto& [what, write] : writes_above) {
+    SCOPED_TRACE(what);
+    const std::uint64_t since = engine::Node::PoseEpoch();
+    EXPECT_LE(leaf.LatestPoseStamp(), since);
+    write();
+    EXPECT_GT(leaf.LatestPoseStamp(), since);
+  }
+  const std::uint64_t since = engine::Node::PoseEpoch();
+  sibling.set_local_position({3, 0, 0});
+  below.set_local_rotation(45);
+  elsewhere.set_local_scale({1, 1, 1});  // now the leaf's parent: counts
+  EXPECT_GT(leaf.LatestPoseStamp(), since);
+  const std::uint64_t later = engine::Node::PoseEpoch();
+  sibling.set_local_position({4, 0, 0});
+  below.set_local_rotation(50);
+  EXPECT_LE(leaf.LatestPoseStamp(), later);
 }
 
 TEST_F(SceneTest, BatchRunsEveryCreateBeforeAnyEnableAndStartsBeforeFirstUpdate) {
