@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -14,26 +15,38 @@
 
 namespace app {
 
-std::optional<std::string> ReadScript(const std::string& file) {
+namespace {
+
+// The whole of a file the run was given (`what` names it for the message),
+// or nothing after saying why. A folder opens as a stream that reads as
+// empty, which would pass for an empty script or replay: it is refused.
+std::optional<std::string> ReadGivenFile(const std::string& file, std::string_view what) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
-    // A folder opens as a stream that reads as empty: an empty script that does nothing.
-    SayOnStderr(fmt::format("the script {} is a folder, not a file", file));
+    SayOnStderr(fmt::format("the {} {} is a folder, not a file", what, file));
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    SayOnStderr(fmt::format("cannot read the script {}", file));
+    SayOnStderr(fmt::format("cannot read the {} {}", what, file));
     return std::nullopt;
   }
   std::stringstream text;
   text << in.rdbuf();
-  const engine::input::Script parsed = engine::input::ParseScript(text.str());
+  return text.str();
+}
+
+}  // namespace
+
+std::optional<std::string> ReadScript(const std::string& file) {
+  std::optional<std::string> text = ReadGivenFile(file, "script");
+  if (!text) return std::nullopt;
+  const engine::input::Script parsed = engine::input::ParseScript(*text);
   if (!parsed.ok()) {
     for (const auto& e : parsed.errors) SayOnStderr(fmt::format("{}: {}", file, e.Text()));
     return std::nullopt;
   }
-  return text.str();
+  return text;
 }
 
 engine::input::StoreSnapshot SnapshotStore() {
@@ -45,21 +58,10 @@ engine::input::StoreSnapshot SnapshotStore() {
 }
 
 std::optional<engine::input::Replay> ReadReplay(const std::string& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    // A folder opens as a stream that reads as empty.
-    SayOnStderr(fmt::format("the replay {} is a folder, not a file", file));
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    SayOnStderr(fmt::format("cannot read the replay {}", file));
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = ReadGivenFile(file, "replay");
+  if (!text) return std::nullopt;
   std::string error;
-  auto replay = engine::input::Replay::Parse(text.str(), &error);
+  auto replay = engine::input::Replay::Parse(*text, &error);
   if (!replay) SayOnStderr(fmt::format("{}: {}", file, error));
   return replay;
 }

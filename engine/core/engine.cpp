@@ -15,22 +15,41 @@ Engine::Engine() : scene_(std::make_unique<Scene>()), templates_(std::make_uniqu
 
 Engine::~Engine() {
   scene_->Shutdown();
-  systems_.clear();
+  for (auto& list : systems_) list.clear();
   while (!owned_systems_.empty()) owned_systems_.pop_back();  // last added goes first
   if (current_ == this) current_ = nullptr;
 }
 
-void Engine::AddSystem(Phase phase, TickSystem* system) { systems_.push_back({phase, system}); }
+void Engine::AddSystem(Phase phase, TickSystem* system) {
+  systems_[static_cast<std::size_t>(phase)].push_back(system);
+}
 
 void Engine::RemoveSystem(TickSystem* system) {
-  std::erase_if(systems_, [system](const PhaseSystem& s) { return s.system == system; });
+  for (auto& list : systems_) {
+    if (passes_running_ == 0) {
+      std::erase(list, system);
+      continue;
+    }
+    for (TickSystem*& s : list) {
+      if (s != system) continue;
+      s = nullptr;
+      removed_while_running_ = true;
+    }
+  }
 }
 
 void Engine::RunSystems(Phase phase, float dt) {
-  // Copy: a system may add or remove systems while it runs.
-  const auto systems = systems_;
-  for (const auto& s : systems)
-    if (s.phase == phase) s.system->Tick(dt);
+  // A system may add or remove systems while it runs: by index, up to the
+  // ones there were when the pass began.
+  auto& list = systems_[static_cast<std::size_t>(phase)];
+  ++passes_running_;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (TickSystem* s = list[i]) s->Tick(dt);
+  if (--passes_running_ == 0 && removed_while_running_) {
+    for (auto& l : systems_) std::erase(l, nullptr);
+    removed_while_running_ = false;
+  }
 }
 
 void Engine::Command(const std::string& command) {

@@ -13,6 +13,7 @@
 //   5. tweens
 //   6. end of frame  end-of-frame waits, deferred destroys
 //   7. render      windowed or screenshot only; it only reads the scene
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,11 +90,13 @@ class Engine {
   static inline Engine* current_ = nullptr;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Templates> templates_;
-  struct PhaseSystem {
-    Phase phase;
-    TickSystem* system;
-  };
-  std::vector<PhaseSystem> systems_;
+  static constexpr std::size_t kPhases = static_cast<std::size_t>(Phase::EndOfFrame) + 1;
+  // Each phase's systems in the order they were added. While a phase runs, a
+  // removed system leaves a null behind (skipped, dropped after the pass) and
+  // an added one waits for the next pass, so nothing is copied per tick.
+  std::array<std::vector<TickSystem*>, kPhases> systems_;
+  int passes_running_ = 0;
+  bool removed_while_running_ = false;
   std::vector<std::unique_ptr<TickSystem>> owned_systems_;
   std::uint64_t ticks_run_ = 0;
   bool quit_requested_ = false;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/log/log.h"
+#include "engine/text/ascii.h"
 
 namespace engine::net {
 namespace {
@@ -23,13 +24,7 @@ void GlobalInit() {
 }
 
 bool IsHttpUrl(std::string_view url) {
-  auto starts = [url](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
+  return text::AsciiStartsWithIgnoringCase(url, "http://") || text::AsciiStartsWithIgnoringCase(url, "https://");
 }
 
 }  // namespace

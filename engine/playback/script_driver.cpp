@@ -10,18 +10,13 @@
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
+#include "engine/text/ascii.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_units.h"
 
 namespace engine::input {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Splits a line into words; "double quotes" keep spaces inside one word.
 bool Words(std::string_view line, std::vector<std::string>& out, std::string& error) {
@@ -82,7 +77,7 @@ bool LooksLikePoint(std::string_view s) {
 std::string ScriptError::Text() const { return fmt::format("line {}: {}", line, message); }
 
 std::optional<Key> KeyFromName(std::string_view name) {
-  const std::string n = Lower(name);
+  const std::string n = text::AsciiLower(name);
   if (n == "back" || n == "escape") return Key::Back;
   if (n == "fullscreen") return Key::Fullscreen;
   if (n == "debug") return Key::DebugOverlay;
@@ -115,7 +110,7 @@ Script ParseScript(std::string_view text) {
       continue;
     }
     if (w.empty()) continue;
-    const std::string verb = Lower(w[0]);
+    const std::string verb = text::AsciiLower(w[0]);
     ScriptCommand c;
     c.line = number;
     auto finger_at = [&](std::size_t index) {
@@ -220,108 +215,43 @@ Script ParseScript(std::string_view text) {
 
 // ---------------------------------------------------------------------------
 
+// Each builder names the fields its command has; Queue adds it and hands the
+// driver back for the next.
+ScriptDriver& ScriptDriver::Queue(ScriptCommand command) {
+  Add(std::move(command));
+  return *this;
+}
+
+using Kind = ScriptCommand::Kind;
+
 ScriptDriver& ScriptDriver::Tap(std::string path, int finger) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Tap;
-  c.path = std::move(path);
-  c.finger = finger;
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::Tap, .path = std::move(path), .finger = finger});
 }
-
 ScriptDriver& ScriptDriver::TapAt(Vec2 screen, int finger) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Tap;
-  c.at = screen;
-  c.finger = finger;
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::Tap, .at = screen, .finger = finger});
 }
-
 ScriptDriver& ScriptDriver::Press(std::string path, int finger) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Press;
-  c.path = std::move(path);
-  c.finger = finger;
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::Press, .path = std::move(path), .finger = finger});
 }
-
 ScriptDriver& ScriptDriver::PressAt(Vec2 screen, int finger) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Press;
-  c.at = screen;
-  c.finger = finger;
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::Press, .at = screen, .finger = finger});
 }
-
-ScriptDriver& ScriptDriver::Release(int finger) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Release;
-  c.finger = finger;
-  Add(std::move(c));
-  return *this;
-}
-
+ScriptDriver& ScriptDriver::Release(int finger) { return Queue({.kind = Kind::Release, .finger = finger}); }
 ScriptDriver& ScriptDriver::Drag(int finger, Vec2 from, Vec2 to, int ticks) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Drag;
-  c.finger = finger;
-  c.at = from;
-  c.to = to;
-  c.ticks = ticks;
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::Drag, .at = from, .to = to, .finger = finger, .ticks = ticks});
 }
-
 ScriptDriver& ScriptDriver::Wheel(Vec2 screen, float notches) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Wheel;
-  c.at = screen;
-  c.notches = notches;
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::Wheel, .at = screen, .notches = notches});
 }
-
-ScriptDriver& ScriptDriver::PressKey(Key key) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Key;
-  c.key = key;
-  Add(std::move(c));
-  return *this;
-}
-
-ScriptDriver& ScriptDriver::Wait(int ticks) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::WaitTicks;
-  c.ticks = ticks;
-  Add(std::move(c));
-  return *this;
-}
-
+ScriptDriver& ScriptDriver::PressKey(Key key) { return Queue({.kind = Kind::Key, .key = key}); }
+ScriptDriver& ScriptDriver::Wait(int ticks) { return Queue({.kind = Kind::WaitTicks, .ticks = ticks}); }
 ScriptDriver& ScriptDriver::WaitSeconds(float seconds) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::WaitSeconds;
-  c.seconds = seconds;
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::WaitSeconds, .seconds = seconds});
 }
-
 ScriptDriver& ScriptDriver::Screenshot(std::string file) {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Screenshot;
-  c.file = std::move(file);
-  Add(std::move(c));
-  return *this;
+  return Queue({.kind = Kind::Screenshot, .file = std::move(file)});
 }
-
-ScriptDriver& ScriptDriver::Quit() {
-  ScriptCommand c;
-  c.kind = ScriptCommand::Kind::Quit;
-  Add(std::move(c));
-  return *this;
-}
+ScriptDriver& ScriptDriver::Quit() { return Queue({.kind = Kind::Quit}); }
 
 void ScriptDriver::Add(ScriptCommand command) {
   // Commands made in code bypass the reader: hold them to its limits too.

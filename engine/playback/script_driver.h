@@ -41,7 +41,7 @@ struct ScriptCommand {
   enum class Kind { Tap, Press, Release, Drag, Wheel, Key, WaitTicks, WaitSeconds, Screenshot, Texts, Quit };
   Kind kind = Kind::WaitTicks;
   int line = 0;          // in the script text; 0 for commands made in code
-  std::string path;      // Tap, Press: the node; empty when `at` is given
+  std::string path{};    // Tap, Press: the node; empty when `at` is given
   Vec2 at{};             // Tap, Press, Drag: screen point
   Vec2 to{};             // Drag: end point
   int finger = 0;
@@ -49,7 +49,7 @@ struct ScriptCommand {
   float seconds = 0;     // WaitSeconds
   float notches = 0;     // Wheel
   Key key = Key::Other;  // Key
-  std::string file;      // Screenshot, Texts
+  std::string file{};    // Screenshot, Texts
 };
 
 struct ScriptError {
@@ -117,6 +117,7 @@ class ScriptDriver final : public TickSystem {
   Node* FindNode(std::string_view path) const;
 
  private:
+  ScriptDriver& Queue(ScriptCommand command);
   // Starts the next command; false when it takes no tick.
   bool Begin(ScriptCommand command);
   void Step();

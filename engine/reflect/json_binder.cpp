@@ -9,6 +9,7 @@
 #include "engine/reflect/json_binder_internal.h"
 #include "engine/reflect/json_stream_binder.h"
 #include "engine/reflect/text_values.h"
+#include "engine/text/ascii.h"
 
 namespace engine::reflect {
 namespace {
@@ -45,13 +46,8 @@ ConvertFailure OutOfRange(const json& value, const TypeDescriptor& type) {
 }
 
 bool IsText(const json& value, std::string_view word) {
-  const auto text = TrimBlanks(value.get_ref<const std::string&>());
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != word[i]) return false;
-  }
-  return true;
+  // `word` is in lower case.
+  return text::AsciiEqualIgnoringCase(TrimBlanks(value.get_ref<const std::string&>()), word);
 }
 
 void StoreWhole(const TypeDescriptor& type, void* out, WholeNumber number) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/reflect/text_values.h"
+#include "engine/text/utf8.h"
 
 namespace engine::reflect {
 namespace {
@@ -38,41 +39,6 @@ void AppendScalarOrText(std::string& out, const TypeDescriptor& type, const void
 
 }  // namespace
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at `i`, or 0 with `skip` set
-// to the bytes an ill-formed one covers (read as one U+FFFD): the same rules
-// as SanitizeUtf8.
-std::size_t SequenceAt(std::string_view text, std::size_t i, std::size_t& skip) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b0 = byte(i);
-  std::size_t length = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  }
-  skip = 1;
-  if (length == 0) return 0;
-  const bool surrogate = b0 == 0xED && i + 1 < text.size() && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF;
-  std::size_t k = 1;
-  while (k < length && i + k < text.size()) {
-    const unsigned char b = byte(i + k);
-    if (b < (k == 1 ? lo : 0x80) || b > ((k == 1 && !surrogate) ? hi : 0xBF)) break;
-    ++k;
-  }
-  skip = k;
-  return k == length && !surrogate ? k : 0;
-}
-
-}  // namespace
-
 // Plain characters (everything but quotes, backslashes, control characters
 // and ill-formed UTF-8) are copied a run at a time.
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -86,14 +52,15 @@ void AppendJsonString(std::string& out, std::string_view text) {
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      std::size_t skip = 1;
-      if (SequenceAt(text, i, skip) > 0) {
-        i += skip;
+      // Ill-formed stretches read as one U+FFFD each, as SanitizeUtf8 reads them.
+      const text::Utf8Sequence seq = text::ReadUtf8Sequence(text, i);
+      if (seq.length > 0) {
+        i += seq.length;
         continue;
       }
       flush();
       out += kReplacement;
-      i += skip;
+      i += seq.span;
       run = i;
       continue;
     }

@@ -1,5 +1,6 @@
 #include "engine/reflect/text_values.h"
 
+#include "engine/text/ascii.h"
 #include "engine/text/utf8.h"
 
 #include <charconv>
@@ -12,15 +13,6 @@ namespace engine::reflect {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,10 +31,10 @@ std::optional<F> ParseFloating(std::string_view text) {
   text = TrimBlanks(text);
   bool negative = false;
   if (!TakeSign(text, negative)) return std::nullopt;
-  if (EqualsIgnoringCase(text, "infinity")) {
+  if (text::AsciiEqualIgnoringCase(text, "infinity")) {
     return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
   }
-  if (EqualsIgnoringCase(text, "nan")) return std::numeric_limits<F>::quiet_NaN();
+  if (text::AsciiEqualIgnoringCase(text, "nan")) return std::numeric_limits<F>::quiet_NaN();
   // from_chars would also take "inf" and a second sign; only digits or a point may follow the sign.
   if (!IsDigit(text.front()) && text.front() != '.') return std::nullopt;
   F value{};
@@ -239,50 +231,21 @@ std::string FormatJsonDouble(double value) {
 }
 
 void AppendSanitizedUtf8(std::string& out, std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    const unsigned char b0 = byte(i);
+  while (i < text.size()) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
     if (b0 < 0x80) {
       out.push_back(static_cast<char>(b0));
       ++i;
       continue;
     }
-    int length = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      length = 3;
-      if (b0 == 0xE0) lo = 0xA0;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      length = 4;
-      if (b0 == 0xF0) lo = 0x90;
-      if (b0 == 0xF4) hi = 0x8F;
-    }
-    if (length == 0) {
+    // One U+FFFD for each ill-formed stretch (an encoded surrogate is one).
+    const text::Utf8Sequence seq = text::ReadUtf8Sequence(text, i);
+    if (seq.length > 0)
+      out.append(text.substr(i, seq.length));
+    else
       out += kReplacement;
-      ++i;
-      continue;
-    }
-    // An encoded surrogate (ED A0..BF xx) stands for one unpaired UTF-16 unit.
-    const bool surrogate = b0 == 0xED && i + 1 < n && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF;
-    std::size_t k = 1;
-    while (k < static_cast<std::size_t>(length) && i + k < n) {
-      const unsigned char b = byte(i + k);
-      const unsigned char low = (k == 1) ? lo : 0x80;
-      const unsigned char high = (k == 1 && !surrogate) ? hi : 0xBF;
-      if (b < low || b > high) break;
-      ++k;
-    }
-    if (k == static_cast<std::size_t>(length) && !surrogate) {
-      out.append(text.substr(i, k));
-    } else {
-      out += kReplacement;
-    }
-    i += k;
+    i += seq.span;
   }
 }
 

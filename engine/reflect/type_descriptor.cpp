@@ -1,16 +1,8 @@
 #include "engine/reflect/type_descriptor.h"
+#include "engine/text/ascii.h"
 
 namespace engine::reflect {
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -33,7 +25,7 @@ const EnumEntry* FindEnumerator(const TypeDescriptor& enumeration, std::int64_t 
 
 const EnumEntry* FindEnumeratorIgnoringCase(const TypeDescriptor& enumeration, std::string_view name) {
   for (const auto& entry : enumeration.enumerators)
-    if (EqualsIgnoringCase(entry.name, name)) return &entry;
+    if (text::AsciiEqualIgnoringCase(entry.name, name)) return &entry;
   return nullptr;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/text/ascii.h"
 #include "engine/text/locale.h"
 
 #include <algorithm>
@@ -17,10 +18,7 @@ std::string SystemLocaleName() {
 std::string SystemLanguage() {
   std::string name = SystemLocaleName();
   const auto end = name.find_first_of("_-.@");
-  std::string language = name.substr(0, end);
-  std::transform(language.begin(), language.end(), language.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return language;
+  return AsciiLower(std::string_view(name).substr(0, end));
 }
 
 std::string DisplayLocaleName() {

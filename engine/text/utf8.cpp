@@ -3,24 +3,44 @@
 namespace engine::text {
 
 Utf8Sequence ReadUtf8Sequence(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t len = 0;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) return {b0, 1, 1, false};
+  // The lead byte gives the length and the range of the second byte that
+  // keeps the sequence short, in range and (but for ED) off the surrogates.
+  std::size_t length = 0;
   char32_t cp = 0;
-  if (b < 0x80) return {b, 1};
-  if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
-  else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
-  else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
-  if (len == 0 || i + len > s.size()) return {};
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return {};
-    cp = (cp << 6) | (c & 0x3F);
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
   }
-  // Overlong forms, surrogates and values past U+10FFFF are ill-formed too.
-  if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-      (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-    return {};
-  return {cp, len};
+  Utf8Sequence seq;
+  if (length == 0) return seq;
+  std::size_t k = 1;
+  while (k < length && i + k < s.size()) {
+    const unsigned char b = byte(i + k);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) break;
+    cp = (cp << 6) | (b & 0x3F);
+    ++k;
+  }
+  seq.span = k;
+  // ED A0..BF: the shape of a sequence, the code of a UTF-16 surrogate.
+  seq.surrogate = b0 == 0xED && k >= 2 && byte(i + 1) >= 0xA0;
+  if (k == length && !seq.surrogate) {
+    seq.cp = cp;
+    seq.length = length;
+  }
+  return seq;
 }
 
 std::optional<std::size_t> FirstIllFormedUtf8(std::string_view s) {

@@ -90,6 +90,9 @@ class Tween : public Component, public scenedata::RemapOnClone {
 
   void OnEnable() final;
   void OnDisable() final;
+  // The per-frame hook keeps its name beside the step below: a tween has no
+  // per-frame work of its own (the runner steps it).
+  using Component::OnUpdate;
 
  protected:
   virtual void OnUpdate(float factor, bool isFinished) = 0;

@@ -132,8 +132,8 @@ class DataTableManager {
   static inline DataTable<DollData>& _dollDatas = _tables<EnumDataTables::DollData>;
   // The one table loaded as Texts: the texts GetTableString looks up.
   static constexpr EnumDataTables kTextTable = [] {
-    for (const DataTableDeclaration& table : kDataTables)
-      if (table.load == TableLoad::Texts) return table.kind;
+    for (std::size_t i = 0; i < kDataTables.size(); ++i)
+      if (kDataTables[i].load == TableLoad::Texts) return kDataTables[i].kind;
     return EnumDataTables::None;
   }();
   static_assert(std::is_same_v<typename DataTableRecord<kTextTable>::type, StringTableData>,

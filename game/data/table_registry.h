@@ -3,6 +3,7 @@
 // (table_list.h): the kinds, each carrying a constant annotation with its
 // record type and file name, and the ways to walk and visit them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -58,17 +59,26 @@ inline constexpr auto kAllDataTables = [] {
   return all;
 }();
 
+// Where a kind is in kDataTables; kNoDataTable for None and for numbers
+// outside the list. (Indexes, not pointers: the sanitizer build's null checks
+// are not constant expressions.)
+inline constexpr std::size_t kNoDataTable = static_cast<std::size_t>(-1);
+constexpr std::size_t DataTableIndex(EnumDataTables kind) {
+  for (std::size_t i = 0; i < kDataTables.size(); ++i)
+    if (kDataTables[i].kind == kind) return i;
+  return kNoDataTable;
+}
+
 // The declaration of a kind; null for None and for numbers outside the list.
-constexpr const DataTableDeclaration* FindDataTable(EnumDataTables kind) {
-  for (const DataTableDeclaration& table : kDataTables)
-    if (table.kind == kind) return &table;
-  return nullptr;
+inline const DataTableDeclaration* FindDataTable(EnumDataTables kind) {
+  const std::size_t index = DataTableIndex(kind);
+  return index == kNoDataTable ? nullptr : &kDataTables[index];
 }
 
 // The kind's file name; empty for None.
 constexpr std::string_view TableFileName(EnumDataTables kind) {
-  const DataTableDeclaration* table = FindDataTable(kind);
-  return table != nullptr ? table->fileName : std::string_view{};
+  const std::size_t index = DataTableIndex(kind);
+  return index == kNoDataTable ? std::string_view{} : kDataTables[index].fileName;
 }
 
 // The record type of a kind, for code that handles every table alike.
@@ -87,7 +97,7 @@ template <EnumDataTables Kind>
 struct DataTableKind {
   using Record = typename DataTableRecord<Kind>::type;
   static constexpr EnumDataTables kind = Kind;
-  static constexpr const DataTableDeclaration& declaration = *FindDataTable(Kind);
+  static constexpr const DataTableDeclaration& declaration = kDataTables[DataTableIndex(Kind)];
 };
 
 // Calls visit(DataTableKind<kind>{}) for a declared kind and returns what it

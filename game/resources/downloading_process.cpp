@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/text/ascii.h"
 #include "engine/time/time.h"
 #include "game/services/common_function.h"
 
@@ -12,16 +13,10 @@ namespace {
 
 constexpr double kTolerance = 0.00001;
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 }  // namespace
 
 DownloadingProcess::DownloadingProcess(DownloadInfo info) : _info(std::move(info)) {
-  if (_info.Type != ResourceFileKind::Common) _info.FileName = Lower(std::move(_info.FileName));
+  if (_info.Type != ResourceFileKind::Common) _info.FileName = engine::text::AsciiLower(_info.FileName);
 }
 
 bool DownloadingProcess::IsWorking() const { return _startDownloadingTime > 0 && _finishDownloadingTime == 0; }

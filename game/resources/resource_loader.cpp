@@ -10,6 +10,7 @@
 #include "engine/reflect/json_reader.h"
 #include "engine/reflect/xml_record.h"
 #include "engine/storage/data_folder.h"
+#include "engine/text/ascii.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/data_utility.h"
 #include "game/data/table_check.h"
@@ -164,10 +165,7 @@ std::string ResourceLoader::RestructuringFileName(std::string_view fileName) {
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
-  std::string result = dir.empty() ? base : dir + "/" + base;
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
+  return engine::text::AsciiLower(dir.empty() ? base : dir + "/" + base);
 }
 
 void ResourceLoader::FinishProcess(const Job& process) {

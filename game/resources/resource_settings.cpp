@@ -1,3 +1,4 @@
+#include "engine/text/ascii.h"
 #include "game/resources/resource_settings.h"
 
 #include <cctype>
@@ -20,8 +21,7 @@ void ApplyResourceSettings(const ResourceServerSettings& settings) {
 const ResourceServerSettings& ResourceSettings() { return Stored(); }
 
 std::string NormaliseServerUrl(std::string_view url, std::string* why) {
-  std::string lower;
-  for (char c : url.substr(0, 8)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  const std::string lower = engine::text::AsciiLower(url.substr(0, 8));
   std::size_t scheme = 0;
   if (lower.rfind("http://", 0) == 0)
     scheme = 7;

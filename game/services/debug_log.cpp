@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/text/ascii.h"
 #include "engine/ui/color_markup.h"
 #include "engine/text/utf16.h"
 
@@ -114,19 +115,11 @@ void DebugLog::LogClear() {
   scrollLines = 0;
 }
 
-namespace {
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-}  // namespace
-
 bool DebugLog::Shows(std::string_view plain_line) const {
   if (filter.empty()) return true;
   const bool exclude = filter.front() == '-' && filter.size() > 1;
-  const std::string needle = Lower(exclude ? std::string_view(filter).substr(1) : std::string_view(filter));
-  const bool holds = Lower(plain_line).find(needle) != std::string::npos;
+  const std::string needle = engine::text::AsciiLower(exclude ? std::string_view(filter).substr(1) : std::string_view(filter));
+  const bool holds = engine::text::AsciiLower(plain_line).find(needle) != std::string::npos;
   return exclude ? !holds : holds;
 }
 

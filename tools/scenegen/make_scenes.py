@@ -5,6 +5,8 @@ templates assets/Stage/1.json .. 8.json.
 The scenes are data, committed as JSON; this script is how they are made and
 changed, because a board of a hundred pins is easier to describe as a pattern
 than to type. Run it from anywhere: python3 tools/scenegen/make_scenes.py
+(--out DIR writes the same files under DIR instead of assets/; the test
+scenes_match_generator does that and compares them with the committed ones).
 
 Coordinates. Everything under the UI root is in design pixels (720 x 1280,
 origin at the centre, y up). The playfield node holds the board in board
@@ -13,6 +15,7 @@ unit is 0.62 design pixels. The ball rests at the shoot point (-509, -339) in
 the launch lane on the left; the bonus target appears within x -500..349,
 y -120..469. See docs/machine.md for the layout and the reasons behind it.
 """
+import argparse
 import json
 import math
 import os
@@ -635,8 +638,11 @@ def stage(n):
     ])
 
 
+OUT = ASSETS  # where write() puts the files: assets/, or --out
+
+
 def write(path, data):
-    full = os.path.join(ASSETS, path)
+    full = os.path.join(OUT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w", encoding="utf-8") as f:
         json.dump(data, f, ensure_ascii=False, indent=1)
@@ -673,6 +679,10 @@ def add_feedback(scene):
 
 
 def main():
+    global OUT
+    parser = argparse.ArgumentParser(description="Writes the scenes and panels under assets/.")
+    parser.add_argument("--out", default=ASSETS, help="the folder to write them under instead of assets/")
+    OUT = parser.parse_args().out
     write("scenes/main.json", add_feedback(menu_panels.add_overlay_windows(
         coin_loop_scenes.extend_main_scene(main_scene()))))
     for n in STAGES:

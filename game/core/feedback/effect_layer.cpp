@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/time/time.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_units.h"
 #include "game/app/game_settings.h"
 #include "game/core/feedback/fx_random.h"
@@ -177,6 +178,46 @@ void EffectLayer::Shake(float pixels, float seconds) {
   shake_total_ = seconds;
 }
 
+void EffectLayer::RollUp(engine::Node* label, std::string prefix, std::int64_t from, std::int64_t to, float seconds) {
+  if (!label || !label->GetComponent<engine::ui::Label>() || from == to || seconds <= 0) return;
+  std::erase_if(rolls_, [&](const Roll& r) { return r.label.get() == label; });
+  rolls_.push_back({engine::Ref<engine::Node>(label), std::move(prefix), from, to, 0, seconds, {}, {}});
+}
+
+void EffectLayer::StepRolls(float dt) {
+  for (Roll& r : rolls_) {
+    engine::Node* node = r.label.get();
+    auto* label = node ? node->GetComponent<engine::ui::Label>() : nullptr;
+    if (!label) {
+      r.age = r.seconds;
+      continue;
+    }
+    const std::string target = r.prefix + std::to_string(r.to);
+    const std::string& now = label->text();
+    if (!r.written.empty() && now != r.written) {
+      // Set by its owner since our last step: to the end of the roll, or to something newer.
+      if (now == target && r.final.empty()) {
+        r.final = now;
+      } else {
+        r.age = r.seconds;
+        continue;
+      }
+    } else if (r.written.empty() && now == target) {
+      r.final = now;
+    }
+    r.age += dt;
+    if (r.age >= r.seconds) {
+      if (!r.final.empty()) label->set_text(r.final);
+      continue;
+    }
+    const float t = EaseOutCubic(r.age / r.seconds);
+    const auto shown = r.from + static_cast<std::int64_t>(std::floor(static_cast<float>(r.to - r.from) * t));
+    r.written = r.prefix + std::to_string(shown);
+    label->set_text(r.written);
+  }
+  std::erase_if(rolls_, [](const Roll& r) { return r.age >= r.seconds; });
+}
+
 void EffectLayer::Drop(engine::Node* display, float pixels, float seconds) {
   if (!display) return;
   for (Nudge& n : nudges_) {
@@ -245,6 +286,7 @@ void EffectLayer::OnUpdate() {
   const float dt = engine::Time::DeltaTime();
   StepShake(dt);
   StepBall(dt);
+  StepRolls(dt);
   for (Particle& p : particles_) {
     if (p.delay > 0) {
       p.delay -= dt;

@@ -51,6 +51,11 @@ class EffectLayer final : public engine::Component, public engine::render::Drawa
   void Cue(std::string text, engine::Vec2 at, engine::Color color, float size, float seconds = 1.1F, bool over = false);
   // Shakes the screen, decaying over `seconds`; none with reduce motion.
   void Shake(float pixels, float seconds);
+  // Counts a label up from `from` to `to` over `seconds`, written as
+  // `prefix` and the number; it steps aside as soon as anything else sets
+  // the label (the last text is always the one its owner set).
+  void RollUp(engine::Node* label, std::string prefix, std::int64_t from, std::int64_t to, float seconds);
+  bool Rolling() const { return !rolls_.empty(); }
   // Drops a display by `pixels` and lets it spring back over `seconds`.
   void Drop(engine::Node* display, float pixels, float seconds);
   // The lamps of the roulette: glows drawn over them (flashes of the chosen
@@ -95,12 +100,22 @@ class EffectLayer final : public engine::Component, public engine::render::Drawa
     float seconds = 0.5F;
     float pixels = 20;
   };
+  struct Roll {
+    engine::Ref<engine::Node> label;
+    std::string prefix;
+    std::int64_t from = 0, to = 0;
+    float age = 0, seconds = 0.8F;
+    std::string written;  // what the roll last put there ("" before its first step)
+    std::string final;    // the owner's text, once it has set it
+  };
+  void StepRolls(float dt);
   void StepBall(float dt);
   void StepShake(float dt);
   void StopShake();
 
   std::vector<Particle> particles_;
   std::vector<Nudge> nudges_;
+  std::vector<Roll> rolls_;
   // Shake.
   float shake_left_ = 0;
   float shake_total_ = 0;

@@ -47,13 +47,15 @@ void RouletteStopped() {
   if (MachineLights::Inst) MachineLights::Inst->RouletteStopped();
 }
 
-void Hit(std::int32_t points, bool big) {
+void Hit(std::int32_t points, std::int32_t balance, bool big) {
   Play(big ? "bigwin" : "new");
   EffectLayer* fx = Fx();
   if (!fx) return;
   const Vec2 at = BallAt();
   fx->Burst(at, kGold, big ? 1.6F : 1.0F);
   fx->FlyCoins(at, std::clamp(points, 3, 12));
+  // The balance counts up to its new figure as the coins arrive.
+  fx->RollUp(fx->coinTarget.get(), DataTableManager::GetTableString(str::kBalance) + " ", balance - points, balance, 0.9F);
   if (!big) return;
   fx->Shake(14, 0.7F);
   fx->CoinShower(40);
@@ -78,7 +80,7 @@ void OnRoundEvent(const RoundEvent& e) {
     case RoundEventKind::Opened: RoundOpened(); break;
     case RoundEventKind::BetInserted: BetPlaced(); break;
     case RoundEventKind::RouletteStopped: RouletteStopped(); break;
-    case RoundEventKind::Hit: Hit(e.payout, e.big); break;
+    case RoundEventKind::Hit: Hit(e.payout, e.balance, e.big); break;
     case RoundEventKind::Miss: Miss(); break;
     case RoundEventKind::CashedOut: Play("tickets"); break;
     case RoundEventKind::VideoCoins: AdRewardPaid(); break;

@@ -80,6 +80,45 @@ TEST(Utf8Test, FirstIllFormedSequenceIsFoundAtItsEdges) {
   }
 }
 
+// One reader for every caller: what a sequence stands for and how many bytes
+// an ill-formed one covers as one U+FFFD (an encoded surrogate all of its own).
+TEST(Utf8Test, ASequenceIsReadWithTheStretchAnIllFormedOneCovers) {
+  const struct {
+    std::string text;
+    char32_t cp;
+    std::size_t length, span;
+    bool surrogate;
+  } cases[] = {
+      {"A", U'A', 1, 1, false},
+      {"\xC3\xA9", 0xE9, 2, 2, false},
+      {"\xED\x9F\xBF", 0xD7FF, 3, 3, false},
+      {"\xEF\xBF\xBD", 0xFFFD, 3, 3, false},          // the replacement character itself
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, 4, false},
+      {"\xED\xA0\x80z", 0xFFFD, 0, 3, true},          // U+D800 encoded: one unit's worth
+      {"\xED\xBF\xBF", 0xFFFD, 0, 3, true},           // U+DFFF encoded
+      {"\xED\xA0", 0xFFFD, 0, 2, true},                // an encoded surrogate cut at the end
+      {"\xED\xA0z", 0xFFFD, 0, 2, true},               // ... or by a plain byte
+      {"\xF0\x9F\x98z", 0xFFFD, 0, 3, false},         // cut: the start that could have gone on
+      {"\xE4\xB8", 0xFFFD, 0, 2, false},
+      {"\xE0\x9F\x80", 0xFFFD, 0, 1, false},          // overlong: the lead alone
+      {"\xC0\xAF", 0xFFFD, 0, 1, false},
+      {"\xF4\x90\x80\x80", 0xFFFD, 0, 1, false},     // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0xFFFD, 0, 1, false},
+      {"\x80\x80", 0xFFFD, 0, 1, false},               // a stray continuation
+  };
+  for (const auto& c : cases) {
+    const auto seq = engine::text::ReadUtf8Sequence(c.text, 0);
+    const std::string what = testing::PrintToString(c.text);
+    EXPECT_EQ(seq.cp, c.cp) << what;
+    EXPECT_EQ(seq.length, c.length) << what;
+    EXPECT_EQ(seq.span, c.span) << what;
+    EXPECT_EQ(seq.surrogate, c.surrogate) << what;
+  }
+  // Read in the middle of a text, the end of the text is the end.
+  EXPECT_EQ(engine::text::ReadUtf8Sequence("ab\xE4\xB8\xAD", 2).length, 3U);
+  EXPECT_EQ(engine::text::ReadUtf8Sequence("ab\xE4\xB8", 2).span, 2U);
+}
+
 TEST(PrintableTest, ControlsAndBrokenSequencesAreEscapedAndLongTextsCut) {
   using engine::text::Printable;
   const struct {

@@ -102,6 +102,29 @@ TEST_P(FeedbackFlows, AHitBurstsAndFliesCoinsToTheBalanceWithItsJingle) {
   EXPECT_EQ(game::EffectLayer::Inst->ParticleCount(), 0u) << "and it all goes away";
 }
 
+TEST_P(FeedbackFlows, TheBalanceCountsUpToItsNewFigureAndGivesWayToTheScreen) {
+  BetAndStop(3, 4);  // 7 left, a hit of x2 on 3 pays 6
+  const std::string caption = Text(game::str::kBalance) + " ";
+  BallInto(LitLamp(true));
+  Ticks(8);
+  const std::string& shown = main()._cpPoint->GetComponent<engine::ui::Label>()->text();
+  ASSERT_EQ(shown.rfind(caption, 0), 0u) << shown;
+  const int mid = std::stoi(shown.substr(caption.size()));
+  EXPECT_GT(mid, 7);
+  EXPECT_LT(mid, 13) << "on its way";
+  Ticks(60);
+  EXPECT_EQ(LabelText(main()._cpPoint), caption + "13");
+  // A bet while it counts: the screen's own figure wins at once.
+  Tap("GamePanel/InsertPoint", 2);
+  Tap("GamePanel/Stop");
+  Lights().RanType(4);
+  BallInto(LitLamp(true));  // 12, bet 1: 14
+  Ticks(4);
+  Tap("GamePanel/InsertPoint", 1);
+  Ticks(60);
+  EXPECT_EQ(LabelText(main()._cpPoint), caption + std::to_string(main().curPoint));
+}
+
 TEST_P(FeedbackFlows, ABigWinShakesTheScreenRainsCoinsAndPlaysTheFanfare) {
   BetAndStop(2, 0);
   ASSERT_TRUE(Lights().IsBigPrice());
