@@ -12,6 +12,7 @@
 #include <fmt/ranges.h>
 
 #include "engine/log/log.h"
+#include "engine/time/local_clock.h"
 #include "engine/reflect/json_binder.h"
 #include "engine/reflect/json_writer.h"
 #include "engine/storage/preferences.h"
@@ -20,10 +21,25 @@
 namespace game {
 namespace {
 
+// Now in UTC seconds, from the game's clock: a recorded or replayed run's
+// follows its ticks (so its replay names a record it puts aside the same
+// way), and that clock is local time, less the zone's offset now. Held to
+// the years 1970 to 9999.
+std::time_t NowUtcSeconds() {
+  const std::time_t real = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (!engine::LocalClock::fixed()) return real;
+  std::tm local{};
+  localtime_r(&real, &local);
+  const std::int64_t since =
+      engine::LocalClock::Between(engine::LocalClock::kUnixEpochTicks, engine::LocalClock::NowTicks());
+  const std::int64_t seconds = since / engine::LocalClock::kTicksPerSecond - local.tm_gmtoff;
+  return static_cast<std::time_t>(std::clamp<std::int64_t>(seconds, 0, 253'402'300'799));
+}
+
 // A fresh key: an earlier unreadable text is never overwritten. The time is
 // UTC, as the "Z" says.
 std::string AsideKey(const engine::storage::Preferences& prefs) {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const std::time_t now = NowUtcSeconds();
   const std::string base =
       std::string(SaveLoadData::UNREADABLE_PREFIX) + fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
   std::string key = base;

@@ -66,6 +66,10 @@ check "the start store is made" grep -q '"Money\\":0' <<<"$record"
 "$MARBLE" --headless --replay "$WORK/start.replay" --data-dir "$WORK/prep" >/dev/null 2>&1
 check "the start store is in place" test -s "$WORK/prep/preferences.db"
 add "focus" "$MARBLE" --headless --replay "$WORK/start.replay"
+# A start store whose record cannot be read: it is put aside under a key
+# named by the time, which comes from the run's clock.
+printf 'marble replay 1\nseed 4\nclock %s\npref "PlayerSaveJ" "not a record"\nend 120\n' "$past" >"$WORK/bad.replay"
+add "unreadable" "$MARBLE" --headless --replay "$WORK/bad.replay"
 
 # The coin loop and the menus, as a player would tap and key them.
 cat >"$WORK/coins.txt" <<'SCRIPT'
@@ -131,6 +135,7 @@ check "a long run refilled the purse" grep -q 'command "purse 100"' "$WORK"/bot-
 check "the scripted run was paid the offline reward" grep -q 'offline reward: 1[0-9]* minutes away' "$WORK/coins-finish.log"
 check "a skipped video pays less than a watched one" \
   test "$(money "$WORK/coins-skip.replay")" -lt "$(money "$WORK/coins-finish.replay")"
+check "the unreadable record was put aside in the replay" grep -q '^final "PlayerSaveJ.unreadable' "$WORK/unreadable.replay"
 check "the scripted run bought a doll" grep -q 'dollSave\\":\[{' "$WORK/coins-finish.replay"
 echo "e2e replay property: $pass passed, $fail failed"
 [ $fail -eq 0 ]

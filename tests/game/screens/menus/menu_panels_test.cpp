@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/time/local_clock.h"
 #include "engine/audio/audio.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
@@ -78,6 +80,12 @@ TEST_F(Collection, ExactlyEnoughTicketsBuyADollAndOneLessIsRefused) {
 // The purchase date speaks the game's language whatever the device speaks
 // (the tests run under LANG=C.UTF-8, an English device).
 TEST_F(Collection, ThePurchaseDateIsWrittenInTheGamesLanguage) {
+  // The date comes from the game's clock: held at a morning, so that the day
+  // half is the one the checks below name (an evening is another word in Chinese).
+  struct MorningClock {
+    MorningClock() { engine::LocalClock::Fix(639'337'034'880'000'000); }  // 2026-12-24 10:04:48
+    ~MorningClock() { engine::LocalClock::Release(); }
+  } morning;
   for (const std::int32_t language : {0, 1}) {
     SCOPED_TRACE(language);
     const game::DollData doll = game::DataTableManager::GetAllDoll().at(static_cast<std::size_t>(language));
@@ -89,11 +97,13 @@ TEST_F(Collection, ThePurchaseDateIsWrittenInTheGamesLanguage) {
     Yes();
     const game::DollSave* bought = game::GameMain::Inst->FindDoll(doll.ID);
     ASSERT_NE(bought, nullptr);
-    const bool chinese_day_half = bought->buy_date.find("上午") != std::string::npos ||
-                                  bought->buy_date.find("下午") != std::string::npos;
+    // Chinese names the part of the day in Chinese (上午, 下午, 晚上 ... by the hour);
+    // English writes AM or PM.
+    const bool chinese_words = std::any_of(bought->buy_date.begin(), bought->buy_date.end(),
+                                           [](char c) { return static_cast<unsigned char>(c) >= 0xE4; });
     const bool english_day_half =
         bought->buy_date.find("AM") != std::string::npos || bought->buy_date.find("PM") != std::string::npos;
-    EXPECT_EQ(chinese_day_half, language == 0) << bought->buy_date;
+    EXPECT_EQ(chinese_words, language == 0) << bought->buy_date;
     EXPECT_EQ(english_day_half, language == 1) << bought->buy_date;
   }
 }
