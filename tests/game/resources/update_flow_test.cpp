@@ -265,6 +265,22 @@ TEST_F(UpdateFlow, ATableTheDiskCannotHoldBesideTheRecordIsSkippedAndFetchedAgai
   }
 }
 
+// A device that kept a table of the wrong shape from before (marked current):
+// the stored copy is refused at the next check and the table fetched again.
+TEST_F(UpdateFlow, AStoredTableOfTheWrongShapeIsFetchedAgain) {
+  const std::size_t dolls = DataTableManager::GetAllDoll().size();
+  for (const char* kept : {R"([{"foo": 1}])", "[{}]", R"([{"ID": null}])", "[]"}) {
+    StoreLastUpdate(kAllAtOne);
+    StoreLocal("doll.json", std::string(kept) + "\n");
+    ServeList(kAllAtOne);
+    const int before = server.CountRequests("/files/json/doll.json");
+    Check();
+    EXPECT_EQ(server.CountRequests("/files/json/doll.json"), before + 1) << kept;
+    EXPECT_EQ(Local("doll.json"), testing_support::BuiltInTable("doll") + "\n") << kept;
+    EXPECT_EQ(DataTableManager::GetAllDoll().size(), dolls) << kept;
+  }
+}
+
 TEST_F(UpdateFlow, A404IsReportedAsNotFound) {
   StoreLastUpdate(kAllAtOne);
   ServeList({{"doll", 1}, {"string", 2}, {"effect", 1}});
