@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "app/exit_codes.h"
+#include "app/help_footer.h"
 #include "app/stderr_message.h"
 #include "engine/playback/replay.h"
 #include "game/app/game_settings.h"
@@ -65,6 +66,7 @@ std::optional<WindowSize> ParseWindowSize(const std::string& text) {
 std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options) {
   CLI::App cli{"Marble Machine: a table-top marble machine arcade game", "marble-machine"};
   cli.set_version_flag("--version", std::string("marble-machine ") + MARBLE_VERSION);
+  cli.footer(kHelpFooter);
   constexpr std::uint64_t kMaxFrames = engine::input::Replay::kMaxTicks;  // a replay is held to the same
   constexpr std::uint64_t kMaxBets = 1'000'000'000;
   auto* headless = cli.add_flag("--headless", options.headless, "Run without a window or audio device");

@@ -13,7 +13,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
   libicu-dev libfmt-dev libspdlog-dev libcli11-dev nettle-dev libfontconfig-dev zlib1g-dev
   fonts-wqy-microhei
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

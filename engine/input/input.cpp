@@ -128,8 +128,21 @@ const Touch* Input::FindTouch(int finger) {
 Vec2 Input::PointerPosition() { return State().pointer; }
 float Input::WheelDelta() { return State().wheel; }
 Vec2 Input::WheelPosition() { return State().wheel_at; }
-bool Input::KeyPressed(Key key) { return State().pressed.contains(key); }
-bool Input::KeyHeld(Key key) { return State().held.contains(key); }
+namespace {
+// The window switches and the mute key are no answer to "press any key".
+bool CountsAsAny(Key k) { return k != Key::Fullscreen && k != Key::DebugOverlay && k != Key::M; }
+}  // namespace
+
+bool Input::KeyPressed(Key key) {
+  const auto& pressed = State().pressed;
+  if (key == Key::Any) return std::any_of(pressed.begin(), pressed.end(), CountsAsAny);
+  return pressed.contains(key);
+}
+bool Input::KeyHeld(Key key) {
+  const auto& held = State().held;
+  if (key == Key::Any) return std::any_of(held.begin(), held.end(), CountsAsAny);
+  return held.contains(key);
+}
 void Input::Reset() {
   auto observer = std::move(State().observer);
   State() = InputState{};

@@ -12,7 +12,11 @@ namespace engine {
 
 // Space bets, Enter stops the roulette, Down pulls the plunger, C closes the
 // round (the scene binds them to buttons); Back is Escape.
-enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, M };
+// The keys the game knows; a controller's buttons arrive as the same keys.
+// `Any` is no key of its own: KeyPressed(Any) is true when any key went down
+// (but the fullscreen, overlay and mute switches), KeyHeld(Any) while one is held.
+enum class Key { Back, Fullscreen, DebugOverlay, Space, Enter, Down, C, Backspace, Other, M, Up, Left, Right, Tab, BackTab, PageUp,
+                 PageDown, Home, End, Y, N, Any };
 
 // Command: an instruction from the program driving the game rather than from
 // a player (the self-playing bot's own hand on its purse or on a stuck ball);

@@ -16,6 +16,16 @@ Key KeyFromSdl(std::int32_t code) {
     case SDLK_DOWN: return Key::Down;
     case SDLK_c: return Key::C;
     case SDLK_m: return Key::M;
+    case SDLK_UP: return Key::Up;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_y: return Key::Y;
+    case SDLK_n: return Key::N;
     case SDLK_BACKSPACE: return Key::Backspace;
     default: return Key::Other;
   }
@@ -27,6 +37,11 @@ Key KeyFromControllerButton(int button) {
     case SDL_CONTROLLER_BUTTON_X: return Key::Enter;
     case SDL_CONTROLLER_BUTTON_Y: return Key::C;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::BackTab;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::Tab;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK: return Key::Back;
     default: return Key::Other;
@@ -74,11 +89,18 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map
       }
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
       if (e.key.repeat != 0) break;
-      out.push_back({e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {},
-                     KeyFromSdl(e.key.keysym.sym)});
+      Key key = KeyFromSdl(e.key.keysym.sym);
+      // Shift+Tab goes back; its release lets go of whichever went down,
+      // even when Shift was let go first.
+      if (key == Key::Tab) {
+        if (e.type == SDL_KEYDOWN) tab_back_ = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        if (tab_back_) key = Key::BackTab;
+      }
+      out.push_back({e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {}, key});
       break;
+    }
     case SDL_TEXTINPUT:
       out.push_back({InputEventKind::Text, 0, {}, Key::Other, false, e.text.text});
       break;
@@ -90,18 +112,28 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map
       break;
     }
     case SDL_CONTROLLERAXISMOTION: {
-      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
-      bool& down = stick_down_[e.caxis.which];
-      const bool now = down ? e.caxis.value > kStickRelease : e.caxis.value > kStickPress;
-      if (now == down) break;
-      down = now;
-      out.push_back({now ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {}, Key::Down});
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) break;
+      const bool vertical = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY;
+      // Each way the stick can lean is a key of its own: down, up, left,
+      // right. A swing across lets go of one way before it takes the other.
+      for (const bool releases : {true, false}) {
+        for (const int sign : {1, -1}) {
+          const Key key = vertical ? (sign > 0 ? Key::Down : Key::Up) : (sign > 0 ? Key::Right : Key::Left);
+          bool& down = stick_down_[e.caxis.which][static_cast<int>(key)];
+          const int value = sign * static_cast<int>(e.caxis.value);
+          const bool now = down ? value > kStickRelease : value > kStickPress;
+          if (now == down || now == releases) continue;
+          down = now;
+          out.push_back({now ? InputEventKind::KeyDown : InputEventKind::KeyUp, 0, {}, key});
+        }
+      }
       break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
-      // A stick held down on a controller that went away is let go.
+      // A stick held over on a controller that went away is let go.
       if (auto it = stick_down_.find(e.cdevice.which); it != stick_down_.end()) {
-        if (it->second) out.push_back({InputEventKind::KeyUp, 0, {}, Key::Down});
+        for (const auto& [key, down] : it->second)
+          if (down) out.push_back({InputEventKind::KeyUp, 0, {}, static_cast<Key>(key)});
         stick_down_.erase(it);
       }
       break;

@@ -38,9 +38,10 @@ struct PointerMapping {
 
 Key KeyFromSdl(std::int32_t sdl_keycode);
 // A game controller's button as the key it stands for (SDL's standard
-// layout): A bets (Space), X stops the roulette (Enter), Y closes the round
-// (C), the d-pad's down pulls the plunger (Down), B and Back are Escape.
-// Other buttons stand for nothing.
+// layout): A bets and presses (Space), X stops the roulette (Enter), Y
+// closes the round (C), the d-pad is the arrow keys (its down pulls the
+// plunger), the shoulder buttons are Tab and Shift+Tab, B and Back are
+// Escape. Other buttons stand for nothing.
 Key KeyFromControllerButton(int sdl_button);
 
 class SdlEventTranslator {
@@ -55,12 +56,13 @@ class SdlEventTranslator {
   int FingerFor(std::int64_t touch, std::int64_t finger);
   void LiftAll(std::vector<InputEvent>& out);
 
-  // The left stick pushed down is the Down key; it lets go nearer the
-  // middle than it took hold, so a stick resting at the threshold does not
-  // flutter.
+  // The left stick pushed down, up, left or right is that arrow key; it
+  // lets go nearer the middle than it took hold, so a stick resting at the
+  // threshold does not flutter. Per controller, per key.
   static constexpr int kStickPress = 16000;
   static constexpr int kStickRelease = 8000;
-  std::map<std::int32_t, bool> stick_down_;
+  std::map<std::int32_t, std::map<int, bool>> stick_down_;
+  bool tab_back_ = false;  // the Tab key went down with Shift
   bool mouse_down_ = false;
   Vec2 mouse_position_{};
   struct Down {

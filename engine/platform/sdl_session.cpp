@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/controller_mappings.h"
+#include "engine/storage/data_folder.h"
+
 namespace engine::platform {
 
 std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
@@ -41,7 +44,8 @@ std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
     }
   }
   // Game controllers in a window; without the subsystem the keys and the mouse still play.
-  if (mode == Mode::Window) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (mode == Mode::Window && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0 && !storage::DataFolder().empty())
+    LoadControllerMappings(storage::DataFolder() / kControllerMappingsFile);
   IMG_Init(IMG_INIT_PNG);
   return std::unique_ptr<SdlSession>(new SdlSession());
 }

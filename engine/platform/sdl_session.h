@@ -8,9 +8,11 @@
 
 namespace engine::platform {
 
-// The desktop entry's name (marble-machine.desktop), given to the window as
-// its class: the entry's StartupWMClass says the same.
-inline constexpr const char* kDesktopId = "marble-machine";
+// The desktop entry's name (io.marblemachine.MarbleMachine.desktop), which
+// is also the AppStream id and the icon's name, given to the window as its
+// class: the entry's StartupWMClass says the same. Software centres want a
+// reverse-DNS id; the program itself is marble-machine.
+inline constexpr const char* kDesktopId = "io.marblemachine.MarbleMachine";
 
 class SdlSession {
  public:

@@ -48,6 +48,8 @@ class Window {
   // Off: the mouse, touches, keys and focus changes are not queued (a replay
   // is playing); closing the window still quits.
   void set_player_input(bool on) { player_input_ = on; }
+  // Game controllers open now (connected and known to SDL's database).
+  std::size_t controllers() const { return controllers_.size(); }
 
  private:
   Window() = default;

@@ -137,6 +137,18 @@ std::string_view KeyName(Key key) {
     case Key::Backspace: return "backspace";
     case Key::M: return "m";
     case Key::Other: return "other";
+    case Key::Up: return "up";
+    case Key::Left: return "left";
+    case Key::Right: return "right";
+    case Key::Tab: return "tab";
+    case Key::BackTab: return "backtab";
+    case Key::PageUp: return "pageup";
+    case Key::PageDown: return "pagedown";
+    case Key::Home: return "home";
+    case Key::End: return "end";
+    case Key::Y: return "y";
+    case Key::N: return "n";
+    case Key::Any: return "any";
   }
   return "other";
 }

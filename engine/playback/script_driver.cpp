@@ -87,6 +87,17 @@ std::optional<Key> KeyFromName(std::string_view name) {
   if (n == "c") return Key::C;
   if (n == "m" || n == "mute") return Key::M;
   if (n == "backspace") return Key::Backspace;
+  if (n == "up") return Key::Up;
+  if (n == "left") return Key::Left;
+  if (n == "right") return Key::Right;
+  if (n == "tab") return Key::Tab;
+  if (n == "backtab" || n == "shift-tab") return Key::BackTab;
+  if (n == "pageup") return Key::PageUp;
+  if (n == "pagedown") return Key::PageDown;
+  if (n == "home") return Key::Home;
+  if (n == "end") return Key::End;
+  if (n == "y") return Key::Y;
+  if (n == "n") return Key::N;
   return std::nullopt;
 }
 

@@ -1,34 +1,77 @@
 #include "engine/ui/key_tap.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_units.h"
 
 namespace engine::ui {
+namespace {
+
+// The key went down this tick and is this key tap's to take.
+bool Pressed(Key key) {
+  if (key != Key::Any) return Input::KeyPressed(key) && !FocusNavigator::Claims(key);
+  // Any key but those the focus ring has taken.
+  static constexpr Key kKeys[] = {Key::Back, Key::Space, Key::Enter, Key::Down, Key::C, Key::Backspace, Key::Other,
+                                  Key::Up, Key::Left, Key::Right, Key::Tab, Key::BackTab, Key::PageUp, Key::PageDown,
+                                  Key::Home, Key::End, Key::Y, Key::N};
+  return std::any_of(std::begin(kKeys), std::end(kKeys),
+                     [](Key k) { return Input::KeyPressed(k) && !FocusNavigator::Claims(k); });
+}
+
+}  // namespace
+
+bool KeyTap::Live() const {
+  if (!IsActiveAndEnabled()) return false;
+  const auto* button = node().GetComponent<Button>();
+  // A window over the button swallows the key: its finger would land on
+  // whatever the window has there (a doll to buy, a tutorial card to turn).
+  return button == nullptr || TopButtonAt(node().scene(), button->HitCenterWorld()) == button;
+}
+
+bool KeyTap::Bound(const Scene& scene, Key key) {
+  std::vector<KeyTap*> taps;
+  scene.root().GetComponentsInChildren<KeyTap>(taps);
+  return std::any_of(taps.begin(), taps.end(), [&](const KeyTap* t) {
+    return (t->key == key || t->key == Key::Any) && t->Live();
+  });
+}
+
+void KeyTap::PlayBy(Key by) {
+  if (down_ || !Live()) return;
+  held_by_ = by;
+  Press();
+}
+
+void KeyTap::Press() {
+  const auto* button = node().GetComponent<Button>();
+  const Vec3 world = button ? button->HitCenterWorld() : node().world_position();
+  at_ = WorldToScreen(world);
+  now_ = at_;
+  held_ = 0;
+  down_ = true;
+  Input::Queue({InputEventKind::FingerDown, Finger(), at_, Key::Other, true});
+  // A key pressed and let go within one tick is still a tap.
+  if (!Input::KeyHeld(held_by_)) Lift();
+}
+
+void KeyTap::OnEnable() { enabled_frame_ = Time::Frame(); }
 
 void KeyTap::OnUpdate() {
   if (key == Key::Other) return;
   if (!down_) {
-    if (!Input::KeyPressed(key)) return;
-    const auto* button = node().GetComponent<Button>();
-    const Vec3 world = button ? button->HitCenterWorld() : node().world_position();
-    // A window over the button swallows the key: its finger would land on
-    // whatever the window has there (a doll to buy, a tutorial card to turn).
-    if (button && TopButtonAt(node().scene(), world) != button) return;
-    at_ = WorldToScreen(world);
-    now_ = at_;
-    held_ = 0;
-    down_ = true;
-    Input::Queue({InputEventKind::FingerDown, Finger(), at_, Key::Other, true});
-    // A key pressed and let go within one tick is still a tap.
-    if (!Input::KeyHeld(key)) Lift();
+    if (!Pressed(key) || enabled_frame_ == Time::Frame() || !Live()) return;
+    held_by_ = key;
+    Press();
     return;
   }
-  if (!Input::KeyHeld(key)) {
+  if (!Input::KeyHeld(held_by_)) {
     Lift();
     return;
   }

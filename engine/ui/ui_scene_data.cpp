@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/button_sound.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/key_tap.h"
 #include "engine/ui/label.h"
@@ -24,6 +25,8 @@ void RegisterUiComponents(scenedata::ComponentRegistry& registry) {
   registry.Add<ScrollView>();
   registry.Add<ButtonSound>();
   registry.Add<KeyTap>();
+  registry.Add<Focusable>();
+  registry.Add<FocusNavigator>();
   registry.Add<UIRoot>();
   registry.Add<UICamera>();
 }

@@ -224,6 +224,8 @@ inline constexpr std::uint32_t kTutorialDone = 12010;
 
 // Tutorial's last step: the desktop keys (12300-12399 are the keys' and screens' texts).
 inline constexpr std::uint32_t kTutorialKeys = 12300;
+// What leads on from a tutorial step where there are keys as well as a screen to tap.
+inline constexpr std::uint32_t kTutorialKeyOrTap = 12301;
 
 // Feedback on the main screen and the settings (12400-12499).
 // The cue over a lost bet.
@@ -258,7 +260,7 @@ inline constexpr std::uint32_t kPointUnit = 12508;
 
 inline constexpr std::uint32_t kCoinLoopTexts[] = {
     kAdTag, kAdRewardIn, kAdSkip, kAdBannerText, kFreeCoinsTitle, kFreeCoinNextIn,
-    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys,
+    kFreeCoinVideoButton, kOfflineCollect, kTutorialTitle, kTutorialTapToGoOn, kTutorialDone, kTutorialKeys, kTutorialKeyOrTap,
 };
 
 inline constexpr std::uint32_t kOnceLiteralTexts[] = {

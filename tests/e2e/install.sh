@@ -11,6 +11,8 @@ BUILD="$2"
 SOURCE="$3"
 MARBLE=unused
 source "$(dirname "$0")/check.sh"
+# The desktop entry's name, the icon's, the window class and the AppStream id.
+ID=io.marblemachine.MarbleMachine
 
 P="$WORK/prefix"
 "$CMAKE" --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1
@@ -20,20 +22,35 @@ check "the scenes and tables are in share/marble-machine" \
   test -f "$P/share/marble-machine/assets/scenes/main.json" -a -f "$P/share/marble-machine/assets/json/doll.json"
 check "the generated art is in share/marble-machine" test -f "$P/share/marble-machine/generated_assets/sprites.json"
 check "the desktop entry names the program and the icon" \
-  grep -q "^Exec=marble-machine$" "$P/share/applications/marble-machine.desktop"
-check "the desktop entry's icon exists" grep -q "^Icon=marble-machine$" "$P/share/applications/marble-machine.desktop"
+  grep -q "^Exec=marble-machine$" "$P/share/applications/$ID.desktop"
+check "the desktop entry's icon exists" grep -q "^Icon=$ID$" "$P/share/applications/$ID.desktop"
 for size in 16 22 24 32 48 64 128 256 512; do
-  icon="$P/share/icons/hicolor/${size}x${size}/apps/marble-machine.png"
+  icon="$P/share/icons/hicolor/${size}x${size}/apps/$ID.png"
   check "icon ${size}x${size} is a PNG of that size" python3 -c "
 import sys
 d = open(sys.argv[1], 'rb').read(24)
 assert d[:8] == b'\x89PNG\r\n\x1a\n' and int.from_bytes(d[16:20], 'big') == int.from_bytes(d[20:24], 'big') == $size" "$icon"
 done
-check "the man page is in man6" grep -q '^\.TH MARBLE-MACHINE 6' "$P/share/man/man6/marble-machine.6"
+check "the man page is in man6, compressed" bash -c "zcat '$P/share/man/man6/marble-machine.6.gz' | grep -q '^\.TH MARBLE-MACHINE 6'"
 check "the old name is not installed" test ! -e "$P/bin/marble" -a ! -e "$P/share/man/man6/marble.6"
 check "the window class is the desktop entry's name" \
-  grep -q "^StartupWMClass=marble-machine$" "$P/share/applications/marble-machine.desktop"
-check "the desktop entry is valid" desktop-file-validate "$P/share/applications/marble-machine.desktop"
+  grep -q "^StartupWMClass=$ID$" "$P/share/applications/$ID.desktop"
+check "the desktop entry is valid" desktop-file-validate "$P/share/applications/$ID.desktop"
+check "the program names its window after the desktop entry" grep -aq "$ID" "$P/bin/marble-machine"
+M="$P/share/metainfo/$ID.metainfo.xml"
+check "the metainfo is named after its id" grep -q "<id>$ID</id>" "$M"
+check "the metainfo launches the desktop entry and names the program" \
+  bash -c 'grep -q "<launchable type=\"desktop-id\">$1.desktop</launchable>" "$2" && grep -q "<binary>marble-machine</binary>" "$2"' _ "$ID" "$M"
+check "the metainfo is valid" appstreamcli validate --no-net "$M"
+for shot in round collection stages; do
+  check "the build drew the $shot screenshot" python3 -c "
+import sys
+d = open(sys.argv[1], 'rb').read(24)
+assert d[:8] == b'\x89PNG\r\n\x1a\n' and int.from_bytes(d[16:20], 'big') == 720 and int.from_bytes(d[20:24], 'big') == 1280" "$P/share/marble-machine/screenshots/$shot.png"
+  check "the metainfo shows the $shot screenshot" grep -q "/$shot.png</image>" "$M"
+done
+check "the copyright and the changelog are in the doc folder" \
+  test -f "$P/share/doc/marble-machine/copyright" -a -f "$P/share/doc/marble-machine/changelog.gz"
 # The program's constant data (its texts) holds no path of the build or
 # source tree (debug information may name the sources; that is no lookup).
 objcopy --dump-section .rodata="$WORK/rodata" --dump-section .data="$WORK/data" "$P/bin/marble-machine" "$WORK/copy" 2>/dev/null

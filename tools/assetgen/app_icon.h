@@ -11,10 +11,11 @@ namespace assetgen {
 
 // The sizes of the hicolor icon theme that desktops look in for an app icon.
 inline const std::vector<int> kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};
-inline constexpr const char* kAppIconName = "marble-machine";
+inline constexpr const char* kAppIconName = "io.marblemachine.MarbleMachine";
 
 Canvas AppIcon(int size);
-// Writes icons/hicolor/<N>x<N>/apps/marble-machine.png under `out` for every size.
+// Writes icons/hicolor/<N>x<N>/apps/io.marblemachine.MarbleMachine.png (the
+// desktop entry's name) under `out` for every size.
 bool WriteAppIcons(const std::filesystem::path& out, std::string& error);
 
 }  // namespace assetgen

@@ -55,7 +55,8 @@ def free_coin_window(ms):
                 ms.node("Label", [ms.label("", 32, d + 4, 220, 60, outline=True)], position=(30, 0)),
             ], position=(0, -170)),
             ms.node("Close", [ms.sprite("button_close", 84, 84, d + 4),
-                              ms.button(on_click=[ms.bind(P, "CheckCoin", "Close")])], position=(240, 250)),
+                              ms.button(on_click=[ms.bind(P, "CheckCoin", "Close")]), ms.key_tap("Back")],
+                    position=(240, 250)),
         ]),
     ], position=(0, 40), active=False)
 
@@ -73,7 +74,8 @@ def offline_window(ms):
             ms.node("Counter", [ms.label("", 56, d + 3, 200, 80, align="Left", color=GOLD, outline=True)],
                     position=(75, -100)),
             ms.node("Collect", [ms.sprite("button_green", 260, 90, d + 2),
-                                ms.button(on_click=[ms.bind(P, "UI_Offline", "Close")])], children=[
+                                ms.button(on_click=[ms.bind(P, "UI_Offline", "Close")]), ms.key_tap("Back")],
+                    children=[
                 ms.node("Label", [ms.label("", 34, d + 3, 240, 60, outline=True)]),
             ], position=(0, -195)),
         ]),
@@ -101,6 +103,8 @@ def tutorial(ms):
             comps.append(ms.button())
         else:
             comps.append(ms.button(on_click=[ms.bind(P, "HowToPlay", "ClickNext", f"{P}/{name}")]))
+            # "Press any key or tap": every key turns the card.
+            comps.append(ms.key_tap("Any"))
         children = [
             ms.node("Card", [ms.sprite("panel", 620, 800, d + 1)], position=(0, 20)),
             ms.node("Header", [ms.sprite("panel_header", 420, 96, d + 2)], position=(0, 410)),
@@ -114,7 +118,9 @@ def tutorial(ms):
         if last:
             children.append(ms.node("Keys", [ms.label("", 22, d + 3, 560, 56, color="#5B3FD0")], position=(0, -224)))
             children.append(ms.node("Done", [ms.sprite("button_green", 280, 96, d + 3),
-                                             ms.button(on_click=[ms.bind(P, "HowToPlay", "Close")])], children=[
+                                             ms.button(on_click=[ms.bind(P, "HowToPlay", "Close")]),
+                                             ms.key_tap("Enter"), ms.key_tap("Space"), ms.key_tap("Back")],
+                                    children=[
                 ms.node("Label", [ms.label("", 34, d + 4, 260, 60, outline=True)]),
             ], position=(0, -300)))
         else:

@@ -436,16 +436,20 @@ def overlay():
             # this size. Light text reads on the plate; so does every tag colour.
             node("Plate", [sprite("solid_plate", 510, 190, 212)], position=(0, 50)),
             node("Label", [label("", 30, 213, 480, 170, color=PLATE_TEXT)], position=(0, 50)),
-            node("Yes", [sprite("button_green", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickYes")])],
+            # Y and N answer; the back key is No.
+            node("Yes", [sprite("button_green", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickYes")]),
+                         key_tap("Y")],
                  children=[node("Label", [label("", 30, 214, 190, 60, outline=True)])], position=(-120, -100)),
-            node("No", [sprite("button_red", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickNo")])],
+            node("No", [sprite("button_red", 200, 84, 213), button(on_click=[bind(C, "UI_Common", "ClickNo")]),
+                        key_tap("N"), key_tap("Back")],
                  children=[node("Label", [label("", 30, 214, 190, 60, outline=True)])], position=(120, -100)),
         ]),
     ], active=False)
     got = node("GetItemHint", [], children=[
         node("Pivot", [], children=[
             node("Back", [sprite("panel", 420, 300, 220),
-                          button(on_click=[bind(C, "UI_Common", "DisableSelf", f"{C}/GetItemHint")])]),
+                          button(on_click=[bind(C, "UI_Common", "DisableSelf", f"{C}/GetItemHint")]),
+                          key_tap("Back")]),
             node("Pic", [sprite("ticket", 120, 120, 221),
                          {"type": "TweenScale", "enabled": False, "from": [0.2, 0.2, 1], "to": [1, 1, 1],
                           "duration": 0.3, "method": "BounceOut"}], position=(0, 15)),
@@ -472,6 +476,8 @@ def main_scene():
             node("Panels", []),
             overlay(),
             update_strip.update_strip(node, sprite, label),
+            # The keyboard's and the controller's focus ring, over everything.
+            node("Focus", [{"type": "FocusNavigator"}]),
         ]),
     ])
 

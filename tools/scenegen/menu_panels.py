@@ -13,7 +13,7 @@ everything in it; the exchange window adds 150; the overlay's hints start at
 """
 import make_scenes as ms
 
-node, sprite, label, button, bind = ms.node, ms.sprite, ms.label, ms.button, ms.bind
+node, sprite, label, button, bind, key_tap = ms.node, ms.sprite, ms.label, ms.button, ms.bind, ms.key_tap
 INK = ms.INK
 
 PANEL_DEPTH = 100
@@ -33,10 +33,11 @@ DOLL_CELL = (160, 196)
 STAGE_CELL_HEIGHT = 156
 
 
-def dim(depth=0, on_click=None):
-    """The dark veil over what is behind; its button keeps touches from reaching it."""
+def dim(depth=0, on_click=None, keys=()):
+    """The dark veil over what is behind; its button keeps touches from reaching it
+    (and, with `keys`, those keys tap it)."""
     return node("Dim", [sprite("panel_cell", 720, 1280, depth, color="#000000A0", extendToEdges=True),
-                        button(on_click=on_click)])
+                        button(on_click=on_click)] + [key_tap(k) for k in keys])
 
 
 def frame(panel, title_y=555):
@@ -49,7 +50,8 @@ def frame(panel, title_y=555):
         node("Back", [sprite("panel", 690, 1210, 1)], position=(0, -20)),
         node("Header", [sprite("panel_header", 470, 96, 2)], position=(0, title_y)),
         node("Label", [label("", 38, 4, 400, 60, outline=True)], position=(0, title_y + 6)),
-        node("Close", [sprite("button_close", 84, 84, 4), button(on_click=[bind("", panel, "Close")])],
+        node("Close", [sprite("button_close", 84, 84, 4), button(on_click=[bind("", panel, "Close")]),
+                       key_tap("Back")],
              position=(300, title_y + 10)),
     ]
 
@@ -80,6 +82,8 @@ def dolls_panel():
     g = "Scroll/Content/Grid"
     cell = node("Cell", [
         {"type": "DollItem", "_pic": f"{g}/Cell/Pic", "_price": f"{g}/Cell/Price"},
+        # The list picks the cell by where it is tapped; the keys reach it here.
+        {"type": "Focusable", "size": [150, 184]},
     ], children=[
         node("Plate", [sprite("panel_cell", 150, 184, 10)]),
         node("Pic", [sprite("doll_01", 124, 124, 12)], position=(0, 18)),
@@ -91,7 +95,7 @@ def dolls_panel():
                           "cellHeight": DOLL_CELL[1], "maxPerLine": DOLL_COLUMNS}],
                 children=[cell], position=(first_x, first_y))
     hint = node("Hint", [], children=[
-        dim(40, on_click=[bind("", "UI_Dolls", "CloseHint")]),
+        dim(40, on_click=[bind("", "UI_Dolls", "CloseHint")], keys=["Back"]),
         node("Back", [sprite("panel", 560, 700, 41)], position=(0, 20)),
         node("Glow", [sprite("glow", 420, 420, 42, color="#FFE9A0C0")], position=(0, 60)),
         node("Pic", [sprite("doll_01", 330, 330, 43),
@@ -243,9 +247,11 @@ def exchange_window():
                 node("Fill", [sprite("slider_fill", 480, 40, 4)]),
                 node("Thumb", [sprite("slider_thumb", 64, 64, 5)]),
             ], position=(0, -70)),
-            node("Yes", [sprite("button_green", 210, 88, 3), button(on_click=[bind(w, "BatchSell", "Yes")])],
+            node("Yes", [sprite("button_green", 210, 88, 3), button(on_click=[bind(w, "BatchSell", "Yes")]),
+                         key_tap("Y")],
                  children=[node("Label", [label("", 30, 4, 190, 60, outline=True)])], position=(-125, -200)),
-            node("No", [sprite("button_red", 210, 88, 3), button(on_click=[bind(w, "BatchSell", "No")])],
+            node("No", [sprite("button_red", 210, 88, 3), button(on_click=[bind(w, "BatchSell", "No")]),
+                        key_tap("N"), key_tap("Back")],
                  children=[node("Label", [label("", 30, 4, 190, 60, outline=True)])], position=(125, -200)),
         ]),
     ])

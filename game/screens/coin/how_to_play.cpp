@@ -25,7 +25,8 @@ void HowToPlay::Show() {
     TransformUtil::SetLabel(step->Find("Label"), DataTableManager::GetTableString(id));
     // The step's frame: its title, how to go on, and the last step's close button.
     TransformUtil::SetLabel(step->Find("Title"), DataTableManager::GetTableString(str::kTutorialTitle));
-    TransformUtil::SetLabel(step->Find("Tap"), DataTableManager::GetTableString(str::kTutorialTapToGoOn));
+    // The desktop game always has keys (and maybe a controller) besides the mouse.
+    TransformUtil::SetLabel(step->Find("Tap"), DataTableManager::GetTableString(str::kTutorialKeyOrTap));
     TransformUtil::SetLabel(step->Find("Done/Label"), DataTableManager::GetTableString(str::kTutorialDone));
     // The last step also names the desktop keys.
     TransformUtil::SetLabel(step->Find("Keys"), DataTableManager::GetTableString(str::kTutorialKeys));

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/text/number_format.h"
+#include "engine/ui/key_tap.h"
 #include "game/core/feedback/feedback.h"
 #include "game/core/game_main.h"
 #include "game/core/machine/light_manager.h"
@@ -117,7 +118,10 @@ void UI_Main::OnUpdate() {
   // The device back key offers to quit; not from under a video, where the
   // question would wait unseen and pop up when the video ends.
   if (ADManager::Inst && ADManager::Inst->IsVideoShowing()) return;
-  if (engine::Input::KeyPressed(engine::Key::Back) && UI_Common::Inst)
+  // Over a window, a panel or a question the back key closes that (its
+  // close or No button carries the key); only with nothing open does it ask.
+  if (engine::Input::KeyPressed(engine::Key::Back) && UI_Common::Inst &&
+      !engine::ui::KeyTap::Bound(node().scene(), engine::Key::Back))
     UI_Common::Inst->ShowConfirmWindow(Text(str::kConfirmExitGame), [this] { QuickGame(); }, nullptr);
 }
 

@@ -153,13 +153,27 @@ TEST(SdlEvents, KeysQuitAndRepeats) {
   };
   for (const Case c : {Case{SDLK_ESCAPE, Key::Back}, Case{SDLK_AC_BACK, Key::Back}, Case{SDLK_F11, Key::Fullscreen},
                        Case{SDLK_F3, Key::DebugOverlay}, Case{SDLK_SPACE, Key::Space}, Case{SDLK_RETURN, Key::Enter},
-                       Case{SDLK_DOWN, Key::Down}, Case{SDLK_c, Key::C}, Case{SDLK_a, Key::Other}}) {
+                       Case{SDLK_DOWN, Key::Down}, Case{SDLK_c, Key::C}, Case{SDLK_a, Key::Other},
+                       Case{SDLK_UP, Key::Up}, Case{SDLK_LEFT, Key::Left}, Case{SDLK_RIGHT, Key::Right},
+                       Case{SDLK_TAB, Key::Tab}, Case{SDLK_PAGEUP, Key::PageUp}, Case{SDLK_PAGEDOWN, Key::PageDown},
+                       Case{SDLK_HOME, Key::Home}, Case{SDLK_END, Key::End}, Case{SDLK_y, Key::Y},
+                       Case{SDLK_n, Key::N}}) {
     const auto out = Translate(t, {KeyEvent(c.code), KeyEvent(c.code, true, 1), KeyEvent(c.code, false)});
     ASSERT_EQ(out.size(), 2U) << c.code;  // the repeat is dropped
     EXPECT_EQ(out[0].kind, InputEventKind::KeyDown);
     EXPECT_EQ(out[0].key, c.key);
     EXPECT_EQ(out[1].kind, InputEventKind::KeyUp);
   }
+  // Shift+Tab goes back, and lets go as it went down even when Shift is let go first.
+  SDL_Event shift_tab = KeyEvent(SDLK_TAB);
+  shift_tab.key.keysym.mod = KMOD_LSHIFT;
+  auto tabs = Translate(t, {shift_tab, KeyEvent(SDLK_TAB, false), KeyEvent(SDLK_TAB), KeyEvent(SDLK_TAB, false)});
+  ASSERT_EQ(tabs.size(), 4U);
+  EXPECT_EQ(tabs[0].key, Key::BackTab);
+  EXPECT_EQ(tabs[1].key, Key::BackTab);
+  EXPECT_EQ(tabs[1].kind, InputEventKind::KeyUp);
+  EXPECT_EQ(tabs[2].key, Key::Tab);
+  EXPECT_EQ(tabs[3].key, Key::Tab);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   const auto out = Translate(t, {quit});
@@ -177,7 +191,11 @@ TEST(SdlEvents, GameControllerButtonsAndStickAreKeys) {
   };
   for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::Space}, Case{SDL_CONTROLLER_BUTTON_X, Key::Enter},
                        Case{SDL_CONTROLLER_BUTTON_Y, Key::C}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-                       Case{SDL_CONTROLLER_BUTTON_B, Key::Back}, Case{SDL_CONTROLLER_BUTTON_BACK, Key::Back}}) {
+                       Case{SDL_CONTROLLER_BUTTON_B, Key::Back}, Case{SDL_CONTROLLER_BUTTON_BACK, Key::Back},
+                       Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+                       Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+                       Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::BackTab},
+                       Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Tab}}) {
     SDL_Event down{}, up{};
     down.type = SDL_CONTROLLERBUTTONDOWN;
     down.cbutton.button = static_cast<Uint8>(c.button);
@@ -191,7 +209,7 @@ TEST(SdlEvents, GameControllerButtonsAndStickAreKeys) {
   }
   SDL_Event other{};
   other.type = SDL_CONTROLLERBUTTONDOWN;
-  other.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+  other.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSTICK;
   EXPECT_TRUE(Translate(t, {other}).empty());
 
   const auto stick = [](int value, int which = 0, int axis = SDL_CONTROLLER_AXIS_LEFTY) {
@@ -208,8 +226,19 @@ TEST(SdlEvents, GameControllerButtonsAndStickAreKeys) {
   EXPECT_EQ(out[0].kind, InputEventKind::KeyDown);
   EXPECT_EQ(out[0].key, Key::Down);
   EXPECT_EQ(out[1].kind, InputEventKind::KeyUp);
+  // Each way the stick leans is its own arrow; a lean across lets go of the other way.
+  out = Translate(t, {stick(-20000, 1), stick(-30000, 1, SDL_CONTROLLER_AXIS_LEFTX), stick(20000, 1, SDL_CONTROLLER_AXIS_LEFTX),
+                      stick(0, 1), stick(0, 1, SDL_CONTROLLER_AXIS_LEFTX)});
+  ASSERT_EQ(out.size(), 6U);
+  const std::vector<std::pair<InputEventKind, Key>> leans = {
+      {InputEventKind::KeyDown, Key::Up},   {InputEventKind::KeyDown, Key::Left}, {InputEventKind::KeyUp, Key::Left},
+      {InputEventKind::KeyDown, Key::Right}, {InputEventKind::KeyUp, Key::Up},   {InputEventKind::KeyUp, Key::Right}};
+  for (std::size_t i = 0; i < leans.size(); ++i) {
+    EXPECT_EQ(out[i].kind, leans[i].first) << i;
+    EXPECT_EQ(out[i].key, leans[i].second) << i;
+  }
   // Other axes are nothing; a controller pulled out while held lets go.
-  EXPECT_TRUE(Translate(t, {stick(30000, 0, SDL_CONTROLLER_AXIS_LEFTX)}).empty());
+  EXPECT_TRUE(Translate(t, {stick(30000, 0, SDL_CONTROLLER_AXIS_RIGHTX)}).empty());
   SDL_Event removed{};
   removed.type = SDL_CONTROLLERDEVICEREMOVED;
   removed.cdevice.which = 3;

@@ -4,6 +4,8 @@
 // round; a window over a button, or a hidden button, takes the key's tap.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/input/input.h"
 #include "engine/ui/key_tap.h"
 #include "game/core/machine/light_manager.h"
@@ -81,9 +83,13 @@ TEST_F(Keys, AWindowWithControlsOverTheButtonSwallowsTheKey) {
   Ticks(20);
   engine::Node* tutorial = At("Game/UIRoot/Common/HowToPlay");
   ASSERT_TRUE(tutorial && tutorial->ActiveInHierarchy());
-  for (const Key key : {Key::Space, Key::Enter, Key::C, Key::Down}) Press(key);
-  EXPECT_TRUE(tutorial->child(0)->active_self()) << "the first step is still up";
-  EXPECT_FALSE(tutorial->child(1)->active_self());
+  // Each key turns the card ("press any key") and none reaches the round below.
+  const std::vector<Key> keys = {Key::Space, Key::Enter, Key::C, Key::Down};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    Press(keys[i]);
+    EXPECT_FALSE(tutorial->child(i)->active_self()) << "step " << i << " turned";
+    EXPECT_TRUE(tutorial->child(i + 1)->active_self()) << "step " << i + 1 << " is up";
+  }
   EXPECT_EQ(main().passPoint, 0);
   EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
   tutorial->SetActive(false);

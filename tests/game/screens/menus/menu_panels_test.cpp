@@ -161,9 +161,25 @@ TEST_F(Collection, TheSharesFollowThePurchasesOnTheMainScreenAndTheShelf) {
   EXPECT_FALSE(main()._collect->child(9)->active_self());
 }
 
-TEST_F(Collection, TheBackKeyOverAPanelStillOffersToQuit) {
+// The back key closes what is on top first: the question over the panel
+// (as No), then the panel; only with nothing open does it offer to quit.
+TEST_F(Collection, TheBackKeyClosesTheTopmostFirstAndOnlyThenOffersToQuit) {
+  game::GameMain::saveData->Ticket = 100000;
   OpenMenu("Collect");
-  driver_->PressKey(engine::Key::Back).Wait(2);
+  game::UI_Dolls* panel = game::UI_Dolls::Inst();
+  ASSERT_TRUE(panel);
+  game::menus::Confirm("Buy?", [] { FAIL() << "the back key answered Yes"; });
+  Play();
+  ASSERT_TRUE(ConfirmOpen());
+  driver_->PressKey(engine::Key::Back).Wait(4);
+  Play();
+  EXPECT_FALSE(ConfirmOpen());
+  EXPECT_TRUE(panel->node().ActiveInHierarchy()) << "one press closes one thing";
+  driver_->PressKey(engine::Key::Back).Wait(4);
+  Play();
+  EXPECT_FALSE(panel->node().ActiveInHierarchy());
+  EXPECT_FALSE(ConfirmOpen());
+  driver_->PressKey(engine::Key::Back).Wait(4);
   Play();
   EXPECT_TRUE(ConfirmOpen());
   EXPECT_EQ(ConfirmText(), "Exit the Game?");
