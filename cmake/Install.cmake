@@ -113,5 +113,8 @@ install(FILES "${CMAKE_BINARY_DIR}/share/marble-machine.6.gz" DESTINATION "${CMA
 set(MARBLE_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/marble-machine")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/share/changelog.gz"
   DESTINATION "${MARBLE_DOC_DIR}")
+# The symbols' package is a package too: it carries the same two.
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/share/changelog.gz"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/marble-machine-dbgsym" COMPONENT debug EXCLUDE_FROM_ALL)
 
 include(cmake/Package.cmake)

@@ -52,6 +52,9 @@ check "the unpacked program plays" grep -q "^autoplay stage 2: .* 3 bets" "$WORK
 if ! grep -aq "__asan_init" "$PROGRAM"; then
   lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian.out" 2>&1
   check "lintian finds no error" bash -c '! grep -q "^E:" "$1"' _ "$WORK/lintian.out"
+  lintian --tag-display-limit 0 "$DBG" >"$WORK/lintian-dbg.out" 2>&1
+  check "nor in the symbols' package" bash -c '! grep -q "^E:" "$1"' _ "$WORK/lintian-dbg.out"
+  grep "^[EW]:" "$WORK/lintian-dbg.out" || true
   grep "^[EW]:" "$WORK/lintian.out" || true
 fi
 

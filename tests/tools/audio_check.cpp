@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,19 +60,23 @@ bool Read(const char* raw, const char* log, Run& run) {
     std::fprintf(stderr, "audio_check: cannot read %s\n", log);
     return false;
   }
-  const std::regex device(R"(audio device: (\d+) Hz, (\d+) channels)");
-  const std::regex sound(R"((sound|music) (\S+) at tick (\d+), audio frame (\d+))");
-  const std::regex press(R"(button (\S+) pressed at tick (\d+))");
+  // Plain scans rather than std::regex: GCC 12 warns inside <regex> at -O1
+  // (the sanitizer build), and the three line forms are fixed.
   std::string line;
-  std::smatch m;
   while (std::getline(text, line)) {
-    if (std::regex_search(line, m, device)) {
-      run.rate = std::stoi(m[1]);
-      run.channels = std::stoi(m[2]);
-    } else if (std::regex_search(line, m, sound)) {
-      run.sounds.push_back({m[1] == "music", m[2], std::stol(m[3]), std::stol(m[4])});
-    } else if (std::regex_search(line, m, press)) {
-      run.presses.push_back({m[1], std::stol(m[2])});
+    char name[256] = {};
+    long tick = 0, frame = 0;
+    if (const auto at = line.find("audio device: "); at != std::string::npos) {
+      std::sscanf(line.c_str() + at, "audio device: %d Hz, %d channels", &run.rate, &run.channels);
+    } else if (const auto s = line.find("sound "), mu = line.find("music ");
+               s != std::string::npos || mu != std::string::npos) {
+      const bool music = s == std::string::npos || (mu != std::string::npos && mu < s);
+      const auto start = music ? mu : s;
+      if (std::sscanf(line.c_str() + start + 6, "%255s at tick %ld, audio frame %ld", name, &tick, &frame) == 3)
+        run.sounds.push_back({music, name, tick, frame});
+    } else if (const auto b = line.find("button "); b != std::string::npos) {
+      if (std::sscanf(line.c_str() + b + 7, "%255s pressed at tick %ld", name, &tick) == 2)
+        run.presses.push_back({name, tick});
     }
   }
   if (run.rate <= 0 || run.channels <= 0) {
