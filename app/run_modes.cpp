@@ -138,6 +138,7 @@ class Windowed final : public RunMode {
     engine::platform::LoopOptions loop;
     loop.max_ticks = session.settings().frames;
     loop.started = session.started();
+    loop.redraw_unchanged = session.settings().redraw_unchanged;
     if (engine::input::ReplayPlayer* player = session.replay_player()) {
       // The replay plays; the player's own mouse and keys do not.
       window.set_player_input(false);

@@ -39,6 +39,8 @@ struct RunSettings {
   std::string replay;  // play this replay
   // Settings given as flags, in command-line order; they override the config file.
   std::vector<std::pair<std::string, std::string>> settings;
+  // Draw every windowed frame, changed or not (the idle benchmark's peer; no flag).
+  bool redraw_unchanged = false;
   // In one of the games --jobs started: which one, and where its report goes.
   std::optional<game::AutoplayJob> job;
 };

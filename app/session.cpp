@@ -15,6 +15,7 @@
 #include "app/run_modes.h"
 #include "app/screenshots.h"
 #include "app/stderr_message.h"
+#include "app/window_state.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/engine.h"
@@ -233,11 +234,19 @@ bool Session::OpenStorage() {
 bool Session::OpenWindowAndAudio() {
   std::string error;
   parts_->sdl = engine::platform::SdlSession::Start(engine::platform::SdlSession::Mode::Window, &error);
+  // As the window was at the last quit, unless a size is asked for.
+  const engine::platform::WindowPlacement last = LoadWindowPlacement();
   engine::platform::WindowOptions window_options;
+  window_options.width = last.width;
+  window_options.height = last.height;
+  window_options.x = last.x;
+  window_options.y = last.y;
+  window_options.fullscreen = last.fullscreen;
   if (!settings_.window_size.empty()) {
     const auto size = ParseWindowSize(settings_.window_size);
     window_options.width = size->width;
     window_options.height = size->height;
+    window_options.fullscreen = false;
   }
   if (parts_->sdl) window_ = engine::platform::Window::Open(window_options, &error);
   if (!window_) {
@@ -407,6 +416,8 @@ void Session::CheckReplay() {
 
 // Sounds stop and the device closes before SDL does.
 void Session::CloseDevices() {
+  // The window is opened as it is now at the next start.
+  if (window_) SaveWindowPlacement(window_->placement());
   engine::audio::SetBackend(nullptr);
   window_.reset();
   parts_->sdl.reset();

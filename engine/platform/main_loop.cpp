@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/platform/window.h"
+#include "engine/render/scene_draw.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/time/time.h"
 
@@ -40,7 +41,9 @@ bool WindowedFrames::Frame() {
     engine_.RequestQuit();
     return false;
   }
-  paused_ = window_.paused();
+  // Unfocused, the game waits once it has seen the focus go (a tick applies
+  // the loss, so the game's own reaction to it runs first).
+  paused_ = window_.paused() || (!window_.focused() && !engine_.focused());
   if (paused_) {
     was_paused_ = true;
     return true;
@@ -62,8 +65,22 @@ bool WindowedFrames::Frame() {
 
   const render::DrawList* overlay_items = nullptr;
   if (overlay_ && overlay_->enabled()) overlay_items = &overlay_->Draw(engine_.scene());
-  renderer_.RenderScene(engine_.scene(), overlay_items);
-  window_.Present();
+  render::CollectSceneDraws(engine_.scene(), next_);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(window_.renderer(), &width, &height);
+  const bool redraw = window_.TakeRedrawRequest();
+  idle_ = drawn_ && !redraw && !options_.redraw_unchanged && width == shown_width_ && height == shown_height_ &&
+          next_ == shown_ && (overlay_items ? *overlay_items == shown_overlay_ : shown_overlay_.items().empty());
+  if (!idle_) {
+    renderer_.RenderList(next_, overlay_items);
+    window_.Present();
+    ++frames_drawn_;
+    std::swap(shown_, next_);
+    if (overlay_items) shown_overlay_ = *overlay_items;
+    else shown_overlay_.Clear();
+    shown_width_ = width;
+    shown_height_ = height;
+  }
 
   if (!drawn_) {
     drawn_ = true;
@@ -80,12 +97,18 @@ void WindowedFrames::WaitForNextFrame() {
     SDL_WaitEventTimeout(nullptr, 100);
     return;
   }
+  const double spent = Seconds(frame_began_, SDL_GetPerformanceCounter());
+  if (idle_) {
+    // Nothing changed: the next look comes at the idle rate, or at once when input arrives.
+    const double budget = 1.0 / kIdleFramesPerSecond;
+    if (spent < budget - 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>((budget - spent) * 1000.0));
+    return;
+  }
   // Without vsync (or on a display faster than the game wants) wait out
   // the rest of the frame the game asked for.
   const int fps = Time::TargetFrameRate();
   if (fps <= 0) return;
   const double budget = 1.0 / fps;
-  const double spent = Seconds(frame_began_, SDL_GetPerformanceCounter());
   if (spent < budget - 0.001) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
 }
 

@@ -31,6 +31,10 @@ Key KeyFromSdl(std::int32_t code) {
   }
 }
 
+bool IsFullscreenKey(std::int32_t code, std::uint16_t modifiers) {
+  return code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0);
+}
+
 Key KeyFromControllerButton(int button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return Key::Space;
@@ -91,7 +95,7 @@ void SdlEventTranslator::Translate(const SDL_Event& e, const PointerMapping& map
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat != 0) break;
-      Key key = KeyFromSdl(e.key.keysym.sym);
+      Key key = IsFullscreenKey(e.key.keysym.sym, e.key.keysym.mod) ? Key::Fullscreen : KeyFromSdl(e.key.keysym.sym);
       // Shift+Tab goes back; its release lets go of whichever went down,
       // even when Shift was let go first.
       if (key == Key::Tab) {

@@ -37,6 +37,9 @@ struct PointerMapping {
 };
 
 Key KeyFromSdl(std::int32_t sdl_keycode);
+// F11, and Enter with Alt held: the window switches full screen and the game
+// sees Key::Fullscreen (never an Enter).
+bool IsFullscreenKey(std::int32_t sdl_keycode, std::uint16_t sdl_modifiers);
 // A game controller's button as the key it stands for (SDL's standard
 // layout): A bets and presses (Space), X stops the roulette (Enter), Y
 // closes the round (C), the d-pad is the arrow keys (its down pulls the

@@ -19,6 +19,16 @@ void DefaultSize(int& width, int& height) {
   width = height * render::kDesignWidth / render::kDesignHeight;
 }
 
+// Whether any display shows part of a window at (x, y) of this size.
+bool OnSomeDisplay(int x, int y, int width, int height) {
+  const SDL_Rect window{x, y, width, height};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_HasIntersection(&window, &bounds)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
@@ -29,11 +39,27 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   // Leave the desktop compositor alone: this is a windowed game, not a benchmark.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Wayland gives a window no place of its own to know or to set.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  w->position_known_ = !(driver && std::string_view(driver) == "wayland");
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (w->position_known_ && options.x && options.y && OnSomeDisplay(*options.x, *options.y, width, height)) {
+    x = *options.x;
+    y = *options.y;
+  }
+  w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                    (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (w->window_ == nullptr) {
     if (error) *error = fmt::format("cannot open a window: {}", SDL_GetError());
     return nullptr;
+  }
+  // Opened full screen, the window's own size and place are the ones asked for.
+  w->normal_.width = width;
+  w->normal_.height = height;
+  if (w->position_known_ && x != SDL_WINDOWPOS_CENTERED) {
+    w->normal_.x = x;
+    w->normal_.y = y;
   }
   SDL_SetWindowMinimumSize(w->window_, 180, 320);
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -51,8 +77,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   int dw = 0, dh = 0;
   SDL_GetRendererOutputSize(w->renderer_, &dw, &dh);
-  log::Info(fmt::format("window {}x{} (drawable {}x{}), renderer {}{}", width, height, dw, dh,
-                        info.name ? info.name : "?", w->vsync_ ? ", vsync" : ""));
+  log::Info(fmt::format("window {}x{} (drawable {}x{}), renderer {}{}{}", width, height, dw, dh,
+                        info.name ? info.name : "?", w->vsync_ ? ", vsync" : "", options.fullscreen ? ", full screen" : ""));
   return w;
 }
 
@@ -94,9 +120,32 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
     }
     return;
   }
-  if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+  if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && IsFullscreenKey(e.key.keysym.sym, e.key.keysym.mod))
+    ToggleFullscreen();
   if (e.type != SDL_WINDOWEVENT) return;
   switch (e.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+    default: break;
+  }
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    // Out of full screen the window's own size and place are what the next start opens with.
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (!fullscreen() && e.window.data1 > 0 && e.window.data2 > 0) {
+        normal_.width = e.window.data1;
+        normal_.height = e.window.data2;
+      }
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      if (!fullscreen() && position_known_) {
+        normal_.x = e.window.data1;
+        normal_.y = e.window.data2;
+      }
+      break;
     case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
@@ -130,8 +179,38 @@ bool Window::fullscreen() const {
 
 void Window::ToggleFullscreen() {
   const bool to_full = !fullscreen();
-  if (SDL_SetWindowFullscreen(window_, to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (to_full) normal_ = NormalNow();  // what to come back to, and to open with next time
+  redraw_ = true;
+  if (SDL_SetWindowFullscreen(window_, to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::Warning(fmt::format("cannot switch fullscreen: {}", SDL_GetError()));
+    return;
+  }
+  if (!to_full && normal_.width > 0 && normal_.height > 0) {
+    // Back to the window it was (a window opened full screen has no size of its own to SDL yet).
+    SDL_SetWindowSize(window_, normal_.width, normal_.height);
+    if (normal_.x && normal_.y) SDL_SetWindowPosition(window_, *normal_.x, *normal_.y);
+  }
+}
+
+WindowPlacement Window::placement() const {
+  if (fullscreen()) {
+    WindowPlacement kept = normal_;
+    kept.fullscreen = true;
+    return kept;
+  }
+  return NormalNow();
+}
+
+WindowPlacement Window::NormalNow() const {
+  WindowPlacement now;
+  SDL_GetWindowSize(window_, &now.width, &now.height);
+  if (position_known_) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    now.x = x;
+    now.y = y;
+  }
+  return now;
 }
 
 void Window::Present() { SDL_RenderPresent(renderer_); }

@@ -1,10 +1,12 @@
 #pragma once
 // The game's desktop window: resizable, high-DPI aware (drawn at the
-// drawable's full resolution), F11 for fullscreen, with a vsynced renderer.
+// drawable's full resolution), F11 or Alt+Enter for fullscreen, with a vsynced renderer.
 // It pumps SDL's events into the engine's input queue.
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/sdl_events.h"
@@ -16,10 +18,30 @@ struct _SDL_GameController;
 
 namespace engine::platform {
 
+// What a window is to be opened as again: its size and place when it is not
+// full screen (the place only where the platform tells it), and whether it
+// is full screen.
+struct WindowPlacement {
+  int width = 0;
+  int height = 0;
+  std::optional<int> x;
+  std::optional<int> y;
+  bool fullscreen = false;
+};
+
+}  // namespace engine::platform
+
+namespace engine::platform {
+
 struct WindowOptions {
   // 0 x 0: the design aspect at about 85% of the display's usable height.
   int width = 0;
   int height = 0;
+  // Where the window's top-left corner goes; centred without one, or when
+  // no display shows any of the window there.
+  std::optional<int> x;
+  std::optional<int> y;
+  bool fullscreen = false;  // desktop full screen from the start
   std::string title = "Marble Machine";
   bool vsync = true;
 };
@@ -41,8 +63,17 @@ class Window {
   bool PumpEvents();
   // Minimised or hidden: the loop stops ticking.
   bool paused() const { return minimized_ || hidden_; }
+  // Has the keyboard focus; true until the window is told it lost it (a
+  // window on a driver without focus, such as SDL's dummy one, counts as focused).
+  bool focused() const { return focused_; }
+  // Whether the picture on screen may be gone (the window was exposed,
+  // resized, shown or switched full screen) since the last call.
+  bool TakeRedrawRequest() { return std::exchange(redraw_, false); }
+  // F11 and Alt+Enter.
   void ToggleFullscreen();
   bool fullscreen() const;
+  // As it is now, for the next start.
+  WindowPlacement placement() const;
   PointerMapping Mapping() const;
   void Present();
   // Off: the mouse, touches, keys and focus changes are not queued (a replay
@@ -54,6 +85,7 @@ class Window {
  private:
   Window() = default;
   void HandleWindowEvent(const union SDL_Event& event);
+  WindowPlacement NormalNow() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -61,6 +93,10 @@ class Window {
   bool minimized_ = false;
   bool hidden_ = false;
   bool player_input_ = true;
+  bool focused_ = true;
+  bool redraw_ = true;
+  WindowPlacement normal_;  // the size and place out of full screen, kept while full screen
+  bool position_known_ = true;  // false where windows cannot know their place (Wayland)
   SdlEventTranslator translator_;
   std::vector<InputEvent> scratch_;
   // Game controllers opened as SDL announces them, by joystick instance id.

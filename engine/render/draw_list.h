@@ -29,12 +29,16 @@ struct SpriteItem {
   // background or a dimming sheet on a window of another aspect). Drawn
   // unclipped and unrotated.
   bool to_edges = false;
+
+  bool operator==(const SpriteItem&) const = default;
 };
 
 // A run of text already split into coloured pieces; line breaks are "\n".
 struct TextPiece {
   std::string text;
   Color color{};
+
+  bool operator==(const TextPiece&) const = default;
 };
 
 struct TextItem {
@@ -49,18 +53,24 @@ struct TextItem {
   // Shrink the font until the text fits the box (its width without breaking
   // a word, and its height when it has one).
   bool fit = false;
+
+  bool operator==(const TextItem&) const = default;
 };
 
 struct RectItem {
   Vec2 center{};
   Vec2 size{};
   Color color{};
+
+  bool operator==(const RectItem&) const = default;
 };
 
 struct CircleItem {
   Vec2 center{};
   float radius = 0;
   Color color{};
+
+  bool operator==(const CircleItem&) const = default;
 };
 
 // An axis-aligned rectangle in design pixels (origin at the screen centre, y up).
@@ -75,6 +85,8 @@ struct ClipRect {
     if (r.max.y < r.min.y) r.max.y = r.min.y;
     return r;
   }
+
+  bool operator==(const ClipRect&) const = default;
 };
 
 struct DrawItem {
@@ -88,10 +100,14 @@ struct DrawItem {
   TextItem text;
   RectItem rect;
   CircleItem circle;
+
+  bool operator==(const DrawItem&) const = default;
 };
 
 class DrawList {
  public:
+  // Same items in the same order: the same picture.
+  bool operator==(const DrawList&) const = default;
   void Add(DrawItem item) { items_.push_back(std::move(item)); }
   std::vector<DrawItem>& items() { return items_; }
   const std::vector<DrawItem>& items() const { return items_; }

@@ -181,6 +181,26 @@ TEST(SdlEvents, KeysQuitAndRepeats) {
   EXPECT_EQ(out[0].kind, InputEventKind::QuitRequest);
 }
 
+// Alt+Enter is full screen as F11 is, never an Enter; other modifiers leave a key as it is.
+TEST(SdlEvents, AltEnterIsTheFullscreenKey) {
+  SdlEventTranslator t;
+  struct Case {
+    SDL_Keycode code;
+    Uint16 mod;
+    Key key;
+  };
+  for (const Case c : {Case{SDLK_RETURN, KMOD_LALT, Key::Fullscreen}, Case{SDLK_RETURN, KMOD_RALT, Key::Fullscreen},
+                       Case{SDLK_KP_ENTER, KMOD_LALT | KMOD_NUM, Key::Fullscreen},
+                       Case{SDLK_RETURN, KMOD_LCTRL, Key::Enter}, Case{SDLK_RETURN, KMOD_NONE, Key::Enter},
+                       Case{SDLK_SPACE, KMOD_LALT, Key::Space}, Case{SDLK_F11, KMOD_LSHIFT, Key::Fullscreen}}) {
+    SDL_Event down = KeyEvent(c.code);
+    down.key.keysym.mod = c.mod;
+    const auto out = Translate(t, {down});
+    ASSERT_EQ(out.size(), 1U) << c.code << " " << c.mod;
+    EXPECT_EQ(out[0].key, c.key) << c.code << " " << c.mod;
+  }
+}
+
 // A game controller's buttons are the keys they stand for; its left stick
 // pushed down is Down, let go nearer the middle than it took hold.
 TEST(SdlEvents, GameControllerButtonsAndStickAreKeys) {
