@@ -93,7 +93,43 @@ void Button::NotifyRelease(Vec3 world, bool over) {
   if (self) TellListeners([](PointerListener& l) { l.OnPointerClick(); });
 }
 
+namespace {
+// The live buttons of each scene. Refs, so a scene torn down without
+// disabling its components leaves nothing that points at freed memory.
+struct SceneButtons {
+  const Scene* scene;
+  std::vector<Ref<Button>> buttons;
+};
+std::vector<SceneButtons>& LiveButtons() {
+  static std::vector<SceneButtons> all;
+  return all;
+}
+SceneButtons& LiveButtonsOf(const Scene& scene) {
+  auto& all = LiveButtons();
+  for (SceneButtons& entry : all)
+    if (entry.scene == &scene) return entry;
+  return all.emplace_back(SceneButtons{&scene, {}});
+}
+}  // namespace
+
+void Button::OnEnable() { LiveButtonsOf(scene()).buttons.emplace_back(this); }
+
+std::vector<Button*> Button::LiveIn(const Scene& scene) {
+  auto& buttons = LiveButtonsOf(scene).buttons;
+  std::vector<Button*> live;
+  live.reserve(buttons.size());
+  std::erase_if(buttons, [&live, &scene](const Ref<Button>& ref) {
+    Button* b = ref.get();
+    // Gone, or left from an earlier scene at the same address.
+    if (b == nullptr || &b->scene() != &scene) return true;
+    if (b->IsActiveAndEnabled()) live.push_back(b);
+    return false;
+  });
+  return live;
+}
+
 void Button::OnDisable() {
+  std::erase_if(LiveButtonsOf(scene()).buttons, [this](const Ref<Button>& ref) { return ref.get() == this; });
   pressed_ = false;
   pressLook = 0;
   finger_ = -1;

@@ -11,6 +11,7 @@
 // Other components on the node hear the same steps through PointerListener
 // (a slider follows the drag, a click-sound player plays).
 #include <functional>
+#include <vector>
 
 #include "engine/math/math.h"
 #include "engine/scenedata/clone_remap.h"
@@ -71,7 +72,12 @@ class Button final : public Component, public scenedata::RemapOnClone {
   void NotifyDrag(Vec3 world);
   void NotifyRelease(Vec3 world, bool over);
 
+  void OnEnable() override;
   void OnDisable() override;
+
+  // The buttons of `scene` that are live now, in no particular order: what
+  // the hit test looks through instead of walking the whole scene.
+  static std::vector<Button*> LiveIn(const Scene& scene);
 
  private:
   template <class F>

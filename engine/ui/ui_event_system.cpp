@@ -9,28 +9,41 @@
 namespace engine::ui {
 namespace {
 
-struct Best {
-  Button* button = nullptr;
-  int depth = 0;
-};
+// Whether a touch at `world` can reach `button`: nothing from its node up is
+// inactive or going, and no clip area there cuts the point away.
+bool Reachable(const Button& button, Vec3 world) {
+  for (const Node* n = &button.node(); n != nullptr; n = n->parent()) {
+    if (!n->active_self() || n->destroy_queued()) return false;
+    for (const auto& c : n->components()) {
+      const auto* area = dynamic_cast<const render::ClipArea*>(c.get());
+      render::ClipRect rect;
+      if (area != nullptr && c->enabled() && area->ClipRectDesign(rect) && !rect.Contains(WorldToDesign(world)))
+        return false;
+    }
+  }
+  return true;
+}
 
-void Search(const Node& node, Vec3 world, Best& best) {
-  if (!node.active_self() || node.destroy_queued()) return;
-  // What a clip area cuts away cannot be touched either.
-  for (const auto& c : node.components()) {
-    const auto* area = dynamic_cast<const render::ClipArea*>(c.get());
-    render::ClipRect rect;
-    if (area != nullptr && c->enabled() && area->ClipRectDesign(rect) && !rect.Contains(WorldToDesign(world))) return;
+// Whether `a` comes after `b` in scene order: a node's components in order,
+// then its children, depth first (what is later draws on top).
+bool LaterInScene(const Button& a, const Button& b) {
+  const Node& na = a.node();
+  const Node& nb = b.node();
+  if (&na == &nb) {
+    for (const auto& c : na.components()) {
+      if (c.get() == &b) return true;
+      if (c.get() == &a) return false;
+    }
+    return false;
   }
-  for (const auto& c : node.components()) {
-    auto* button = dynamic_cast<Button*>(c.get());
-    if (button == nullptr || !button->isEnabled || !button->IsActiveAndEnabled()) continue;
-    if (!button->HitTest(world)) continue;
-    const int depth = button->HitDepth();
-    // Later in scene order draws on top, so it wins a tie.
-    if (best.button == nullptr || depth >= best.depth) best = {button, depth};
-  }
-  for (const auto& child : node.children()) Search(*child, world, best);
+  std::vector<const Node*> pa, pb;
+  for (const Node* n = &na; n != nullptr; n = n->parent()) pa.insert(pa.begin(), n);
+  for (const Node* n = &nb; n != nullptr; n = n->parent()) pb.insert(pb.begin(), n);
+  std::size_t i = 0;
+  while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+  if (i == pa.size()) return false;  // a's node is above b's: its components come first
+  if (i == pb.size()) return true;
+  return pa[i]->SiblingIndex() > pb[i]->SiblingIndex();
 }
 
 bool Live(const Button* b) { return b != nullptr && b->IsActiveAndEnabled(); }
@@ -49,9 +62,18 @@ ScrollView* EnclosingScrollView(const Node& node) {
 }  // namespace
 
 Button* TopButtonAt(const Scene& scene, Vec3 world) {
-  Best best;
-  Search(scene.root(), world, best);
-  return best.button;
+  Button* best = nullptr;
+  int best_depth = 0;
+  for (Button* button : Button::LiveIn(scene)) {
+    if (!button->isEnabled || !button->HitTest(world) || !Reachable(*button, world)) continue;
+    const int depth = button->HitDepth();
+    // Later in scene order draws on top, so it wins a tie.
+    if (best == nullptr || depth > best_depth || (depth == best_depth && LaterInScene(*button, *best))) {
+      best = button;
+      best_depth = depth;
+    }
+  }
+  return best;
 }
 
 Button* UIEventSystem::HitTest(Vec3 world) const { return TopButtonAt(scene_, world); }

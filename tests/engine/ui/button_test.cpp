@@ -239,3 +239,54 @@ TEST_F(ButtonEvents, ButtonSoundPlaysItsClipOnItsStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buttons of the same depth over one point: the one later in scene order
+// (a node's components, then its children, depth first) takes the touch,
+// whatever order they went live in; one that left takes nothing.
+class HitOrder : public ui_test::UiFixture {
+ protected:
+  Button& At(engine::Node& node, int depth = 0) {
+    auto& b = node.AddComponent<Button>();
+    b.size = {100, 100};
+    b.depth = depth;
+    return b;
+  }
+  Button* Top() { return engine::ui::TopButtonAt(engine.scene(), engine::ui::ScreenToWorld(Screen(0, 0))); }
+};
+
+TEST_F(HitOrder, TheLaterInSceneOrderWinsATieAndOnlyLiveButtonsCount) {
+  // Hit depth counts the hierarchy too: the child's is set so all of them tie.
+  engine::Node& a = AddNode("a", 0, 0);
+  engine::Node& b = AddNode("b", 0, 0);
+  engine::Node& a_child = AddNode("a_child", 0, 0, &a);
+  Button& on_a = At(a, 1);
+  Button& on_b = At(b, 1);
+  Button& on_a_child = At(a_child, 0);
+  on_a_child.depth += on_a.HitDepth() - on_a_child.HitDepth();
+  ASSERT_EQ(on_a_child.HitDepth(), on_a.HitDepth());
+  ASSERT_EQ(on_b.HitDepth(), on_a.HitDepth());
+  EXPECT_EQ(Top(), &on_b) << "a later sibling beats an earlier one and the earlier one's child";
+
+  b.SetActive(false);
+  EXPECT_EQ(Top(), &on_a_child) << "a child comes after its parent";
+  a_child.SetActive(false);
+  EXPECT_EQ(Top(), &on_a);
+  Button& second_on_a = At(a, 1);
+  EXPECT_EQ(Top(), &second_on_a) << "on one node, the later component";
+
+  b.SetActive(true);
+  a_child.SetActive(true);
+  EXPECT_EQ(Top(), &on_b) << "back as it was";
+  engine.scene().Destroy(b);
+  engine.Tick();
+  EXPECT_EQ(Top(), &on_a_child) << "a destroyed subtree takes no touch";
+  on_a_child.set_enabled(false);
+  EXPECT_EQ(Top(), &second_on_a);
+  second_on_a.isEnabled = false;
+  on_a.isEnabled = false;
+  EXPECT_EQ(Top(), nullptr);
+}
+
+}  // namespace
