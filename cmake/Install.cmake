@@ -67,7 +67,6 @@ install(DIRECTORY "${MARBLE_GENERATED_ASSETS_DIR}/" DESTINATION "${MARBLE_DATA_D
   PATTERN "icons" EXCLUDE
   PATTERN "contact_sheet.png" EXCLUDE)
 install(DIRECTORY "${MARBLE_GENERATED_ASSETS_DIR}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
-set(MARBLE_APP_ID "io.marblemachine.MarbleMachine")
 install(FILES "${PROJECT_SOURCE_DIR}/app/share/${MARBLE_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
