@@ -4,13 +4,16 @@
 // A turns the tutorial, bets twice, X stops the lamps, the d-pad held down
 // pulls the plunger and lets go to launch, Y asks to cash out, the d-pad
 // moves between No and Yes, A answers, B closes the exit question and, asked
-// again, A on Yes quits. The record on disk then holds the round. (What each
+// again, A on Yes quits. The record on disk then holds the round, and the
+// run's replay ends with the same record. (What each
 // button is, hot-plug and the mappings are tested in controller_test.cpp.)
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -80,6 +83,7 @@ TEST_F(ControllerRound, AWholeRoundWithThePadAloneChangesTheRecord) {
   app::RunSettings settings;
   settings.data_dir = dir_.path().string();
   settings.seed = 3;
+  settings.record = (dir_.path() / "pad.replay").string();
   session_ = std::make_unique<app::Session>(settings, app::PickRunMode(settings), std::chrono::steady_clock::now());
   ASSERT_TRUE(session_->Start());
   ASSERT_NE(session_->window(), nullptr);
@@ -176,6 +180,22 @@ TEST_F(ControllerRound, AWholeRoundWithThePadAloneChangesTheRecord) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(record["Ticket"].get<int>(), after_bet);
   EXPECT_FALSE(record["FirstPlay"].get<bool>());
+  store.reset();
+
+  // The pad's buttons were recorded as the keys they play: the replay, headless,
+  // ends with the same store.
+  std::ifstream file(settings.record);
+  const std::string replay_text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(replay_text.find("key-down down"), std::string::npos) << "the held d-pad is not in the replay";
+  app::RunSettings replay;
+  replay.headless = true;
+  replay.replay = settings.record;
+  replay.data_dir = (dir_.path() / "replayed").string();
+  app::Session again(replay, app::PickRunMode(replay), std::chrono::steady_clock::now());
+  ASSERT_TRUE(again.Start());
+  while (again.Frame()) {
+  }
+  EXPECT_EQ(again.Finish(), 0) << "the replay ended with another record";
 }
 
 }  // namespace
