@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cstddef>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -94,6 +95,15 @@ const SpriteCache::Texture* SpriteCache::Install(const std::string& key, const s
   slot.h = d.surface->h;
   slot.info = info;
   slot.opaque = d.opaque;
+  Uint32 format = 0;
+  if (keep_pixels_ && slot.texture && SDL_QueryTexture(slot.texture, &format, nullptr, nullptr, nullptr) == 0) {
+    // The texture's pixels are the picture in the texture's format, converted as SDL converts it.
+    if (d.surface->format->format == format) {
+      slot.pixels = std::exchange(d.surface, nullptr);
+    } else {
+      slot.pixels = SDL_ConvertSurfaceFormat(d.surface, format, 0);
+    }
+  }
   SDL_FreeSurface(d.surface);
   if (slot.texture == nullptr) return nullptr;
   SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
@@ -111,8 +121,10 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& atlas, const std
 }
 
 void SpriteCache::Clear() {
-  for (auto& [key, s] : sprites_)
+  for (auto& [key, s] : sprites_) {
     if (s.texture) SDL_DestroyTexture(s.texture);
+    SDL_FreeSurface(s.pixels);
+  }
   sprites_.clear();
 }
 
