@@ -13,10 +13,12 @@ namespace {
 // Pictures drawn but not yet written, at most: a script that takes them
 // faster than they are written waits rather than holding a growing heap of
 // pixels.
-constexpr std::size_t kMostWaiting = 3;
+constexpr std::size_t kMostWaiting = 2;
 // Buffers of written pictures kept for the next ones: a fresh one of several
-// megabytes costs more in page faults than the copy itself.
-constexpr std::size_t kMostSpare = 2;
+// megabytes costs more in page faults than the copy itself. As many as can
+// be waiting and being written, so that none is ever made afresh after the
+// first few.
+constexpr std::size_t kMostSpare = kMostWaiting + 1;
 }  // namespace
 
 ScreenshotRenderer::ScreenshotRenderer() = default;
