@@ -40,8 +40,13 @@ void UI_Common::OnCreate() {
 void UI_Common::OnUpdate() {
   // A window that opens while a hint floats (a win counted while the last
   // refusal still rises) sends the hint below it, as if it had been open
-  // when the hint came.
-  if (engine::Node* hint = node().Find("FloatHint"); hint && hint->active_self()) PlaceFloatHint(*hint, /*only_lower=*/true);
+  // when the hint came. Only while one is on its way: a faded hint stays
+  // on its node, and the frame's cost stays nil the rest of the time.
+  if (!floatHint) floatHint = node().Find("FloatHint");
+  engine::Node* hint = floatHint.get();
+  if (!hint || !hint->active_self() || !hint->child(0)) return;
+  const auto* fade = hint->child(0)->GetComponent<engine::tween::TweenAlpha>();
+  if (fade && fade->enabled()) PlaceFloatHint(*hint, /*only_lower=*/true);
 }
 
 void UI_Common::OnDestroy() {

@@ -36,6 +36,7 @@ class UI_Common final : public engine::Component {
   static constexpr float kHintRise = 140;
   static constexpr float kHintHalfHeight = 40;
   std::optional<float> hintHome;
+  engine::Ref<engine::Node> floatHint;  // found on first use
   // `only_lower`: a hint already floating only moves down (below a window
   // that opened over it), never back up when that window goes.
   void PlaceFloatHint(engine::Node& hint, bool only_lower = false);
