@@ -143,7 +143,18 @@ void MachineLights::OnUpdate() {
   const engine::Node* target = mood_ == Mood::Idle ? startButton.get() : mood_ == Mood::Ready ? betButton.get() : nullptr;
   if (target && target->ActiveInHierarchy()) {
     invite_target_ = target;
-    invite_at_ = EffectLayer::DesignOf(*target);
+    // Its centre moves only with what holds it or with its own place: the
+    // start button's breathing scale (below) leaves it where it is.
+    const engine::Node* holder = target->parent();
+    const std::uint64_t stamp = holder ? holder->LatestPoseStamp() : 0;
+    if (target != invite_node_ || holder != invite_holder_ || stamp > invite_stamp_ ||
+        !(target->local_position() == invite_local_)) {
+      invite_node_ = target;
+      invite_holder_ = holder;
+      invite_stamp_ = engine::Node::PoseEpoch();
+      invite_local_ = target->local_position();
+      invite_at_ = EffectLayer::DesignOf(*target);
+    }
   }
   // The start button breathes gently while it waits.
   if (mood_ == Mood::Idle && startButton && startButton->ActiveInHierarchy())

@@ -67,6 +67,12 @@ class MachineLights final : public engine::Component, public engine::render::Dra
   Mood mood_ = Mood::Idle;
   const engine::Node* invite_target_ = nullptr;
   engine::Vec2 invite_at_{};
+  // invite_at_ was worked out for this node, at this place under its holder,
+  // when the pose epoch was this.
+  const engine::Node* invite_node_ = nullptr;
+  const engine::Node* invite_holder_ = nullptr;
+  engine::Vec3 invite_local_{};
+  std::uint64_t invite_stamp_ = 0;
   // The chaser after a stop: the step it is on (-1: none), time on it, and
   // the lamp it ends on.
   int chase_step_ = -1;
