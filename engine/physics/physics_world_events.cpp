@@ -73,8 +73,10 @@ ContactListener* AsListener(Component& component) {
   static std::vector<Known> known;
   char* const object = reinterpret_cast<char*>(&component);
   const std::type_info& type = typeid(component);
+  // By address: one type_info per type in a program (a second one from a
+  // shared library would only get an entry of its own).
   for (const Known& k : known)
-    if (*k.type == type) return k.listens ? reinterpret_cast<ContactListener*>(object + k.offset) : nullptr;
+    if (k.type == &type) return k.listens ? reinterpret_cast<ContactListener*>(object + k.offset) : nullptr;
   ContactListener* listener = dynamic_cast<ContactListener*>(&component);
   known.push_back({&type, listener != nullptr, listener ? reinterpret_cast<char*>(listener) - object : 0});
   return listener;
