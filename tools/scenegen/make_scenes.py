@@ -201,8 +201,11 @@ def lamps():
             {"type": "LightTrigger"},
         ], children=[
             # The first child is the light: active means lit. A lit lamp also
-            # wears a ring, so it reads without telling colours apart.
-            node("On", [sprite("lamp_on", 84, 84, 6)], children=[node("Ring", [sprite("lamp_ring", 104, 104, 7)])]),
+            # wears a ring, so it reads without telling colours apart. Its
+            # Panel lets the roulette's run-down hold the chosen lamps out of
+            # sight until the light running along the row comes to rest.
+            node("On", [sprite("lamp_on", 84, 84, 6), {"type": "Panel"}],
+                 children=[node("Ring", [sprite("lamp_ring", 104, 104, 7)])]),
         ], position=(x, LAMP_Y)))
     return out
 
