@@ -421,10 +421,20 @@ void FocusNavigator::Follow() {
   ring_size_ = here->size;
 }
 
+bool FocusNavigator::RingBounds(Vec2& top_left, Vec2& bottom_right) const {
+  if (!shown_ || ring_size_.x <= 0 || ring_size_.y <= 0) return false;
+  const float out = kGap + thickness + kEdge;
+  const Vec2 half{ring_size_.x * 0.5F + out, ring_size_.y * 0.5F + out};
+  const Vec2 mid{ring_center_.x + kDesignWidth * 0.5F, kDesignHeight * 0.5F - ring_center_.y};
+  top_left = {mid.x - half.x, mid.y - half.y};
+  bottom_right = {mid.x + half.x, mid.y + half.y};
+  return true;
+}
+
 void FocusNavigator::CollectDraw(render::DrawList& list) const {
   if (!shown_ || ring_size_.x <= 0 || ring_size_.y <= 0) return;
   // A bright band with a dark edge on both sides reads on light and dark art.
-  const float gap = 4;
+  const float gap = kGap;
   const auto band = [&](float inset, float width, Color c, int d) {
     const Vec2 outer{ring_size_.x * 0.5F + gap + width - inset, ring_size_.y * 0.5F + gap + width - inset};
     const float w = width;
@@ -441,7 +451,7 @@ void FocusNavigator::CollectDraw(render::DrawList& list) const {
       list.Add(item);
     }
   };
-  band(0, thickness + 4, Color{0.08F, 0.05F, 0.02F, 0.9F}, depth);
+  band(0, thickness + kEdge, Color{0.08F, 0.05F, 0.02F, 0.9F}, depth);
   band(2, thickness, color, depth + 1);
 }
 

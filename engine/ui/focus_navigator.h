@@ -75,6 +75,10 @@ class FocusNavigator final : public Component, public render::Drawable {
   bool shown() const { return shown_; }
   // The node with the focus (null for none).
   Node* focused() const { return focus_.get(); }
+  // The ring's outer edge as drawn, in screen points (design pixels from the
+  // top-left, y down); false when no ring is drawn. Scenes keep captions and
+  // neighbours outside it.
+  bool RingBounds(Vec2& top_left, Vec2& bottom_right) const;
 
   int UpdateOrder() const override { return -50; }  // before the key taps
   void OnEnable() override;
@@ -102,6 +106,10 @@ class FocusNavigator final : public Component, public render::Drawable {
   void StepSlider(const Target& target, int direction);
   void Follow();
 
+  // Between the control's edge and the ring, and the dark edge's extra width
+  // on top of the bright band.
+  static constexpr float kGap = 4;
+  static constexpr float kEdge = 4;
   static inline FocusNavigator* current_ = nullptr;
   bool shown_ = false;
   // Whether the round's keys were bound when the ring was last placed.

@@ -13,9 +13,12 @@ C = "UIRoot/Common"
 
 # Where the banner strip sits: on the wooden shelf at the bottom, under the
 # dolls that stand on it (the shelf is drawn at depth 24, the dolls at 26).
+# Its "AD" tag stands in front of the dolls: a player must always see that
+# the strip is an advert, even with a full shelf.
 BANNER_BOTTOM_Y = -612
 BANNER_TOP_Y = 560
 BANNER_DEPTH = 25
+BANNER_TAG_DEPTH = 27
 
 # The tutorial's pictures, one per step (texts 10115 onward).
 TUTORIAL_PICTURES = ["tutorial_insert", "tutorial_bet", "tutorial_stop", "tutorial_plunger", "tutorial_cashout"]
@@ -167,8 +170,8 @@ def ad_banner(ms):
          "TopY": BANNER_TOP_Y, "BottomY": BANNER_BOTTOM_Y},
     ], children=[
         ms.node("Strip", [ms.sprite("ad_banner", 660, 52, BANNER_DEPTH)], children=[
-            ms.node("Tag", [ms.sprite("button_yellow", 64, 34, BANNER_DEPTH)], children=[
-                ms.node("Label", [ms.label("", 20, BANNER_DEPTH, 60, 30, color=INK)]),
+            ms.node("Tag", [ms.sprite("button_yellow", 64, 34, BANNER_TAG_DEPTH)], children=[
+                ms.node("Label", [ms.label("", 20, BANNER_TAG_DEPTH + 1, 60, 30, color=INK)]),
             ], position=(-250, 0)),
             ms.node("Label", [ms.label("", 24, BANNER_DEPTH, 520, 40, outline=True)], position=(30, 0)),
         ], position=(0, BANNER_BOTTOM_Y), active=False),

@@ -171,7 +171,9 @@ def record_panel():
 def volume_row(name, y, method):
     s = f"{name}/Slider"
     return node(name, [], children=[
-        node("Label", [label("", 30, 6, 540, 44, align="Left", color=INK)], position=(0, 36)),
+        # The caption sits clear of the focus ring drawn round the slider's
+        # touch area (80 high, 14 more for the ring).
+        node("Label", [label("", 30, 6, 540, 44, align="Left", color=INK)], position=(0, 60)),
         node("Slider", [sprite("slider_track", 500, 40, 6),
                         {"type": "Slider", "foreground": f"{s}/Fill", "thumb": f"{s}/Thumb",
                          "onChange": [bind("", "UI_Settings", method)]},

@@ -2,10 +2,14 @@
 // the main screen's 50-coin video offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/data/data_table_manager.h"
 #include "game/data/string_ids.h"
 
 #include "engine/input/input.h"
+#include "engine/render/scene_draw.h"
 #include "game/core/game_main.h"
 #include "tests/game/coin/coin_fixture.h"
 
@@ -228,6 +232,38 @@ TEST_F(StandIn, TheBannerShowsOnTheShelfOnceLoaded) {
   EXPECT_FALSE(LabelText("Game/UIRoot/AdBanner/Strip/Label").empty());
   OpenRound();
   EXPECT_EQ(banner->banners_created(), 1);
+}
+
+// With every doll on the shelf, nothing drawn after the banner's "AD" tag
+// lies over it: the player can always tell the strip is an advert.
+TEST_F(StandIn, TheBannerTagStaysInFrontOfAFullShelf) {
+  Start(game::AdVideoMode::Finish);
+  Ticks(40);
+  ASSERT_TRUE(game::ADManager::Inst->_standInBanner->shown());
+  engine::Node* dolls = At("Shelf/Dolls");
+  ASSERT_NE(dolls, nullptr);
+  for (const auto& doll : dolls->children()) doll->SetActive(true);
+  Ticks(1);
+  engine::render::DrawList list;
+  engine::render::CollectSceneDraws(scene(), list);
+  const auto& items = list.items();
+  const auto is_tag = [](const engine::render::DrawItem& i) {
+    return i.kind == engine::render::DrawItem::Kind::Sprite && i.sprite.sprite == "button_yellow" &&
+           std::fabs(i.sprite.size.x - 64) < 1 && std::fabs(i.sprite.size.y - 34) < 1;
+  };
+  const auto tag = std::find_if(items.begin(), items.end(), is_tag);
+  ASSERT_NE(tag, items.end());
+  const auto overlaps = [&](const engine::render::SpriteItem& s) {
+    return std::fabs(s.center.x - tag->sprite.center.x) * 2 < s.size.x + tag->sprite.size.x &&
+           std::fabs(s.center.y - tag->sprite.center.y) * 2 < s.size.y + tag->sprite.size.y;
+  };
+  int dolls_near = 0;
+  for (auto it = items.begin(); it != items.end(); ++it) {
+    if (it->kind != engine::render::DrawItem::Kind::Sprite || it == tag || !overlaps(it->sprite)) continue;
+    if (it->sprite.sprite.rfind("doll_", 0) == 0) ++dolls_near;
+    EXPECT_LT(it - items.begin(), tag - items.begin()) << it->sprite.sprite << " is drawn over the tag";
+  }
+  EXPECT_GT(dolls_near, 0) << "the fixture needs dolls where the tag is";
 }
 
 // A language switch in Settings reaches the strip that is already showing.

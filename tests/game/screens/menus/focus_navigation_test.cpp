@@ -330,3 +330,34 @@ TEST_F(FocusNavigation, TheRingIsDrawnAroundTheFocusedControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ring round a volume slider keeps off the slider's caption, in both
+// languages and for both sliders.
+TEST_F(FocusNavigation, TheRingOfASliderLeavesItsCaptionClear) {
+  for (int language : {0, 1}) {
+    UseLanguage(language);
+    OpenMenu("Settings");
+    for (const char* row : {"Music", "Sound"}) {
+      SCOPED_TRACE(std::string(row) + " in language " + std::to_string(language));
+      engine::Node* slider = InPanel("UI_Settings", std::string(row) + "/Slider");
+      engine::Node* caption = InPanel("UI_Settings", std::string(row) + "/Label");
+      ASSERT_TRUE(slider && caption);
+      ASSERT_TRUE(TabTo(slider));
+      engine::Vec2 a, b;
+      ASSERT_TRUE(Nav().RingBounds(a, b));
+      const auto* label = caption->GetComponent<engine::ui::Label>();
+      ASSERT_FALSE(label->text().empty());
+      const engine::Vec2 c = ScreenOf(*caption);
+      // The caption's box, left-aligned text inside it: what its text may fill.
+      const float top = c.y - label->height * 0.5F, bottom = c.y + label->height * 0.5F;
+      const float left = c.x - label->width * 0.5F, right = c.x + label->width * 0.5F;
+      const bool apart = bottom <= a.y || top >= b.y || right <= a.x || left >= b.x;
+      EXPECT_TRUE(apart) << "ring " << a.y << ".." << b.y << ", caption " << top << ".." << bottom;
+    }
+    Press(Key::Back);
+  }
+}
+
+}  // namespace
