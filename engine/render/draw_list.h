@@ -53,6 +53,10 @@ struct TextItem {
   // Shrink the font until the text fits the box (its width without breaking
   // a word, and its height when it has one).
   bool fit = false;
+  // Extra room after every character, in ems (0: the font's own spacing):
+  // for short texts whose glyphs would otherwise run together, like a
+  // countdown's dashes and colon.
+  float tracking = 0;
 
   bool operator==(const TextItem&) const = default;
 };

@@ -19,6 +19,7 @@
 #include "engine/render/sprite_cache.h"
 #include "engine/render/stretch_cache.h"
 #include "engine/render/text_cache.h"
+#include "engine/text/utf8.h"
 
 namespace engine::render {
 namespace {
@@ -476,6 +477,7 @@ struct SdlRenderer::Impl {
     // better on the cream windows and bright boards as well as on dark art.
     const int outline = item.outline && font ? std::max(1, px / 10) : 0;
     TTF_Font* outline_font = outline > 0 ? Font(px, outline) : nullptr;
+    const float extra = item.tracking * static_cast<float>(px);
     for (const TextLine& line : layout.lines) {
       float x = box_left;
       if (item.halign == HAlign::Center) x += (bw - line.width) * 0.5F;
@@ -486,34 +488,62 @@ struct SdlRenderer::Impl {
           if (draw) DrawMissingFontBox(x + run.x, y, run.width, layout.line_height, c);
           continue;
         }
-        const TextCache::RunTexture* t = texts.Run(font, px, 0, run.text);
-        if (!draw) {
-          if (outline_font) texts.Run(outline_font, px, outline, run.text);
-          continue;
-        }
-        if (outline_font) {
-          if (const TextCache::RunTexture* o = texts.Run(outline_font, px, outline, run.text)) {
-            SDL_SetTextureColorMod(o->texture, 0, 0, 0);
-            SDL_SetTextureAlphaMod(o->texture, c.a);
-            // The outlined face advances a little further per glyph than the
-            // plain one; fitted to the plain run's width, the outline stays
-            // under its glyphs to the end of a long line.
-            const float w = t ? static_cast<float>(t->w + 2 * outline) : static_cast<float>(o->w);
-            const SDL_FRect d{std::round(x + run.x) - static_cast<float>(outline),
-                              std::round(y) - static_cast<float>(outline), w, static_cast<float>(o->h)};
-            SDL_RenderCopyF(r, o->texture, nullptr, &d);
-          }
-        }
-        if (t) {
-          SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-          SDL_SetTextureAlphaMod(t->texture, c.a);
-          // Whole pixels: glyphs drawn between pixels come out blurred.
-          const SDL_FRect d{std::round(x + run.x), std::round(y), static_cast<float>(t->w),
-                            static_cast<float>(t->h)};
-          SDL_RenderCopyF(r, t->texture, nullptr, &d);
+        for (const auto& [part, dx] : TrackedParts(font, run.text, extra)) {
+          DrawRun(font, outline_font, px, outline, part, x + run.x + dx, y, c, draw);
         }
       }
       y += layout.line_height;
+    }
+  }
+
+  // A run drawn as it is, or with tracking a character at a time, each
+  // where the layout counted it (centred in its extra room).
+  static std::vector<std::pair<std::string, float>> TrackedParts(TTF_Font* font, const std::string& text, float extra) {
+    std::vector<std::pair<std::string, float>> parts;
+    if (extra <= 0) {
+      parts.emplace_back(text, 0.0F);
+      return parts;
+    }
+    std::string prefix;
+    int count = 0;
+    for (char32_t cp : text::DecodeUtf8(text)) {
+      int w = 0, h = 0;
+      if (!prefix.empty() && TTF_SizeUTF8(font, prefix.c_str(), &w, &h) != 0) w = 0;
+      std::string ch;
+      text::AppendUtf8(ch, cp);
+      parts.emplace_back(ch, static_cast<float>(w) + extra * (static_cast<float>(count) + 0.5F));
+      prefix += ch;
+      ++count;
+    }
+    return parts;
+  }
+
+  void DrawRun(TTF_Font* font, TTF_Font* outline_font, int px, int outline, const std::string& text, float left,
+               float y, SDL_Color c, bool draw) {
+    const TextCache::RunTexture* t = texts.Run(font, px, 0, text);
+    if (!draw) {
+      if (outline_font) texts.Run(outline_font, px, outline, text);
+      return;
+    }
+    if (outline_font) {
+      if (const TextCache::RunTexture* o = texts.Run(outline_font, px, outline, text)) {
+        SDL_SetTextureColorMod(o->texture, 0, 0, 0);
+        SDL_SetTextureAlphaMod(o->texture, c.a);
+        // The outlined face advances a little further per glyph than the
+        // plain one; fitted to the plain run's width, the outline stays
+        // under its glyphs to the end of a long line.
+        const float w = t ? static_cast<float>(t->w + 2 * outline) : static_cast<float>(o->w);
+        const SDL_FRect d{std::round(left) - static_cast<float>(outline),
+                          std::round(y) - static_cast<float>(outline), w, static_cast<float>(o->h)};
+        SDL_RenderCopyF(r, o->texture, nullptr, &d);
+      }
+    }
+    if (t) {
+      SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(t->texture, c.a);
+      // Whole pixels: glyphs drawn between pixels come out blurred.
+      const SDL_FRect d{std::round(left), std::round(y), static_cast<float>(t->w), static_cast<float>(t->h)};
+      SDL_RenderCopyF(r, t->texture, nullptr, &d);
     }
   }
 

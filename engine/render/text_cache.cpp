@@ -40,7 +40,7 @@ class BoxMeasurer final : public TextMeasurer {
 };
 
 std::string LayoutKey(const TextItem& item, int px, float wrap) {
-  std::string key = fmt::format("{}|{:.1f}|", px, wrap);
+  std::string key = fmt::format("{}|{:.1f}|{:.3f}|", px, wrap, item.tracking);
   for (const TextPiece& p : item.pieces)
     key += fmt::format("{:.3f},{:.3f},{:.3f},{:.3f}|{}\x1f", p.color.r, p.color.g, p.color.b, p.color.a, p.text);
   return key;
@@ -79,12 +79,15 @@ const TextLayout& TextCache::Layout(const TextItem& item, int px, float wrap, TT
   auto it = layouts_.find(key);
   if (it == layouts_.end()) {
     LayoutEntry entry;
+    const float extra = item.tracking * static_cast<float>(px);
     if (font) {
       TtfMeasurer m(font);
-      entry.layout = LayoutText(item.pieces, wrap, m);
+      TrackedMeasurer tracked(m, extra);
+      entry.layout = LayoutText(item.pieces, wrap, tracked);
     } else {
       BoxMeasurer m(static_cast<float>(px));
-      entry.layout = LayoutText(item.pieces, wrap, m);
+      TrackedMeasurer tracked(m, extra);
+      entry.layout = LayoutText(item.pieces, wrap, tracked);
     }
     ++stats_.layouts_made;
     it = layouts_.emplace(key, std::move(entry)).first;

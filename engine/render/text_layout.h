@@ -25,6 +25,21 @@ class TextMeasurer {
   virtual float LineHeight() = 0;
 };
 
+// Another measurer's widths with `extra` pixels after every character: what
+// a text drawn with tracking takes.
+class TrackedMeasurer final : public TextMeasurer {
+ public:
+  TrackedMeasurer(TextMeasurer& inner, float extra) : inner_(inner), extra_(extra) {}
+  float Width(std::string_view utf8) override {
+    return inner_.Width(utf8) + extra_ * static_cast<float>(DecodeUtf8(utf8).size());
+  }
+  float LineHeight() override { return inner_.LineHeight(); }
+
+ private:
+  TextMeasurer& inner_;
+  float extra_;
+};
+
 // Characters of one piece on one line, placed from the line's left edge.
 struct TextRun {
   std::string text;

@@ -70,7 +70,8 @@ std::optional<TextExtent> MeasureText(const TextItem& item) {
   const int px = std::max(1, static_cast<int>(std::lround(item.font_size)));
   TTF_Font* font = FontOf(px);
   if (!font) return std::nullopt;
-  FontMeasurer measurer(font);
+  FontMeasurer font_measurer(font);
+  TrackedMeasurer measurer(font_measurer, item.tracking * static_cast<float>(px));
   const TextLayout layout = LayoutText(item.pieces, item.box.x > 0 ? item.box.x : 0, measurer);
   return TextExtent{{layout.width, layout.height()}, static_cast<int>(layout.lines.size())};
 }

@@ -50,6 +50,7 @@ void Label::CollectDraw(render::DrawList& list) const {
   t.alpha = alpha;
   t.outline = outline;
   t.fit = shrinkToFit;
+  t.tracking = letterSpacing;
   // The anchor is the point of the box the alignment refers to.
   t.anchor = center;
   if (alignment == render::HAlign::Left) t.anchor.x -= t.box.x * 0.5F;

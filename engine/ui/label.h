@@ -28,6 +28,9 @@ class Label final : public Widget {
   // breaks between characters and the lines stay inside its height. For
   // counters and captions whose text grows (large numbers, long translations).
   bool shrinkToFit = false;
+  // Extra room after every character, in ems (a countdown whose dashes and
+  // colon would otherwise run together).
+  float letterSpacing = 0;
   // False draws the text as it is, tags included.
   bool supportEncoding = true;
 
@@ -56,6 +59,7 @@ constexpr auto MarbleSceneComponent(const Label*) {
              FieldOf<Label, &Label::alignment>("alignment"),
              FieldOf<Label, &Label::verticalAlignment>("verticalAlignment"),
              FieldOf<Label, &Label::outline>("outline"), FieldOf<Label, &Label::shrinkToFit>("shrinkToFit"),
+             FieldOf<Label, &Label::letterSpacing>("letterSpacing"),
              FieldOf<Label, &Label::supportEncoding>("supportEncoding")),
       Methods());
 }

@@ -51,7 +51,10 @@ def free_coin_window(ms):
             ms.node("Money", [ms.label("", 52, d + 3, 220, 70, align="Left", color=INK)], position=(60, 130)),
             ms.node("Next", [ms.label("", 30, d + 3, 460, 50, color=INK)], position=(0, 30)),
             ms.node("TimePlate", [ms.sprite("hint_plate", 280, 96, d + 2)], position=(0, -40)),
-            ms.node("Time", [ms.label("", 56, d + 3, 260, 80, color=GOLD, outline=True)], position=(0, -40)),
+            # Spaced out, so the paused "- -:- -" reads as two dashes a side of
+            # the colon rather than one run of strokes.
+            ms.node("Time", [ms.label("", 56, d + 3, 260, 80, color=GOLD, letter_spacing=0.08)],
+                    position=(0, -40)),
             ms.node("Video", [ms.sprite("button_blue", 320, 100, d + 2),
                               ms.button(on_click=[ms.bind(P, "CheckCoin", "ClickVideo")])], children=[
                 ms.node("Icon", [ms.sprite("icon_video", 72, 72, d + 3)], position=(-110, 4)),

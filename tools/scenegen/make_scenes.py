@@ -81,7 +81,7 @@ def sprite(name, w, h, depth, color=None, **extra):
     return c
 
 
-def label(text, size, depth, w=300, h=60, align="Center", color=None, outline=False, fit=True):
+def label(text, size, depth, w=300, h=60, align="Center", color=None, outline=False, fit=True, letter_spacing=0):
     """A text in a w x h box. By default it shrinks to fit the box, so a large
     number or a long translation never spills out of its frame."""
     c = {"type": "Label", "text": text, "fontSize": size, "depth": depth, "width": w, "height": h,
@@ -92,6 +92,8 @@ def label(text, size, depth, w=300, h=60, align="Center", color=None, outline=Fa
         c["outline"] = True
     if fit:
         c["shrinkToFit"] = True
+    if letter_spacing:
+        c["letterSpacing"] = letter_spacing
     return c
 
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/font_lookup.h"
+#include "engine/render/text_measure.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/sprite_set.h"
 #include "engine/render/viewport.h"
@@ -338,6 +339,59 @@ TEST(SdlRenderer, SpritesDecodedTogetherDrawTheSameAsOneByOne) {
   int reds = 0;
   for (const Rgba& p : together) reds += red(p) ? 1 : 0;
   EXPECT_GT(reds, 1000);  // the frame did draw its sprites
+}
+
+}  // namespace
+
+namespace {
+
+// Columns of a band that hold ink, as runs [first, last] from left to right.
+std::vector<std::pair<int, int>> InkRuns(const OffscreenTarget& t, int y0, int y1) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < t.width(); ++x) {
+    bool ink = false;
+    for (int y = y0; y < y1 && !ink; ++y) ink = Bright(t.PixelAt(x, y));
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == x - 1) runs.back().second = x;
+    else runs.emplace_back(x, x);
+  }
+  return runs;
+}
+
+// Tracking opens the same room after every character: a countdown's dashes
+// and colon stand apart, the text stays centred on its anchor, and it is
+// measured as wide as it is drawn (so a fitted or aligned label still fits).
+TEST(SdlRenderer, TrackingSpacesTheCharactersApartAndIsMeasuredSo) {
+  auto target = Target();
+  SdlRenderer renderer(target->renderer());
+  ASSERT_TRUE(renderer.FontUsable());
+  const auto draw = [&](float tracking) {
+    auto item = Text("- -:- -", Viewport::ScreenToDesign({360, 640}), 56);
+    item.text.tracking = tracking;
+    renderer.RenderList(ListOf({item}));
+    return InkRuns(*target, 600, 680);
+  };
+  const auto smallest_gap = [](const std::vector<std::pair<int, int>>& runs) {
+    int gap = 1 << 20;
+    for (std::size_t i = 1; i < runs.size(); ++i) gap = std::min(gap, runs[i].first - runs[i - 1].second - 1);
+    return gap;
+  };
+  const auto plain = draw(0);
+  const auto tracked = draw(0.12F);
+  ASSERT_EQ(plain.size(), 5U) << "four dashes and a colon";
+  ASSERT_EQ(tracked.size(), 5U);
+  const int extra = static_cast<int>(0.12F * 56);
+  EXPECT_GE(smallest_gap(tracked), smallest_gap(plain) + extra - 1);
+  const float mid = (tracked.front().first + tracked.back().second) * 0.5F;
+  EXPECT_NEAR(mid, 360, 4) << "still centred";
+
+  auto item = Text("- -:- -", {0, 0}, 56).text;
+  const auto width_plain = engine::render::MeasureText(item);
+  item.tracking = 0.12F;
+  const auto width_tracked = engine::render::MeasureText(item);
+  ASSERT_TRUE(width_plain && width_tracked);
+  EXPECT_NEAR(width_tracked->size.x - width_plain->size.x, 7 * 0.12F * 56, 1);
+  EXPECT_LE(tracked.back().second - tracked.front().first + 1, width_tracked->size.x + 1);
 }
 
 }  // namespace
