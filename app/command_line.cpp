@@ -64,8 +64,8 @@ std::optional<WindowSize> ParseWindowSize(const std::string& text) {
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options) {
-  CLI::App cli{"Marble Machine: a table-top marble machine arcade game", "marble-machine"};
-  cli.set_version_flag("--version", std::string("marble-machine ") + MARBLE_VERSION);
+  CLI::App cli{"Marble Machine: a table-top marble machine arcade game", std::string(kProgramName)};
+  cli.set_version_flag("--version", std::string(kProgramName) + " " + MARBLE_VERSION);
   cli.footer(kHelpFooter);
   constexpr std::uint64_t kMaxFrames = engine::input::Replay::kMaxTicks;  // a replay is held to the same
   constexpr std::uint64_t kMaxBets = 1'000'000'000;
@@ -140,7 +140,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunSettings& options)
     // --help and --version end here with 0; every other parser error is a
     // usage error, exit 1, whatever number CLI11 gives it.
     if (e.get_exit_code() == 0) return cli.exit(e);
-    SayOnStderr(fmt::format("{} (marble --help lists the flags)", e.what()));
+    SayOnStderr(fmt::format("{} ({} --help lists the flags)", e.what(), kProgramName));
     return kExitUsage;
   }
   return std::nullopt;

@@ -1,4 +1,4 @@
-// marble: the game, in a window or headless. The flags become the run's
+// marble-machine: the game, in a window or headless. The flags become the run's
 // settings, the settings pick a run mode, and the session runs it a frame at
 // a time until it says stop.
 #include <chrono>

@@ -99,6 +99,7 @@ bool Session::Start() {
     if (!p.script_text) return code_ = kExitBadScript, false;
   }
 
+  engine::log::SetProgramName(kProgramName);
   if (options.verbose) {
     engine::log::SetStderrMinimum(engine::log::Severity::Info);
     engine::log::SetDetailWanted(true);

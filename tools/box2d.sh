@@ -5,8 +5,8 @@
 # Debian's libbox2d times every stage of every step with gettimeofday (22 calls a step,
 # 176 a tick of the game), a profile nobody reads that costs about two fifths of the
 # library's time. This build is the same source with that timer compiled to nothing
-# (the library's own no-op timer, which it keeps for other systems), static, -O3 and
-# link-time optimised. The simulation is the same to the bit: the timer only measures.
+# (tools/box2d-source.sh), static, -O3 and link-time optimised. The simulation is the
+# same to the bit: the timer only measures.
 #
 # It lives outside the repository, keyed by the source package version, the compiler and
 # this script, so a fresh machine builds it once (a few seconds) and later runs reuse it:
@@ -22,7 +22,7 @@ src=$(bash "$here/debian-source.sh" box2d)
 FLAGS=(-std=c++17 -O3 -DNDEBUG -flto=auto -ffat-lto-objects -fPIC -fvisibility=hidden
        -fvisibility-inlines-hidden)
 key_text="source $(basename "$src")"$'\n'"compiler $("$CXX" --version | head -n 1)"$'\n'"flags ${FLAGS[*]}"
-key_text+=$'\n'"script $(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)"
+key_text+=$'\n'"script $(cat "${BASH_SOURCE[0]}" "$here/box2d-source.sh" | sha256sum | cut -c1-16)"
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/marble-machine/box2d
 prefix=$cache/$key
@@ -42,31 +42,18 @@ work=$(mktemp -d "$cache/.build-$key.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "Building Box2D from $src into $prefix" >&2
 start=$(date +%s)
-# The timer's source with its platform branches off leaves the no-op one.
-sed -e 's/^#if defined(_WIN32)$/#if 0/' -e 's/^#elif defined(__linux__) || defined (__APPLE__)$/#elif 0/' \
-  "$src/src/common/b2_timer.cpp" > "$work/b2_timer.cpp"
-if grep -q 'gettimeofday\|QueryPerformanceCounter' <(sed -n '/^#else$/,$p' "$work/b2_timer.cpp"); then
-  echo "error: the timer's no-op branch is not where this script expects it in $src" >&2
-  exit 1
-fi
-grep -q '^#if 0$' "$work/b2_timer.cpp" && grep -q '^#elif 0$' "$work/b2_timer.cpp" || {
-  echo "error: could not switch off the timer in $src/src/common/b2_timer.cpp" >&2
-  exit 1
-}
-sources=()
-while IFS= read -r f; do
-  case "$f" in */common/b2_timer.cpp) sources+=("$work/b2_timer.cpp") ;; *) sources+=("$f") ;; esac
-done < <(find "$src/src" -name '*.cpp' | sort)
+bash "$here/box2d-source.sh" "$work/src" > /dev/null
+mapfile -t sources < <(find "$work/src/src" -name '*.cpp' | sort)
 jobs=${MARBLE_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 mkdir -p "$work/obj"
 printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
   'o="$0/obj/$(echo "{}" | tr / _).o"; exec "$1" '"${FLAGS[*]}"' -I"$2/include" -I"$2/src" -c "{}" -o "$o"' \
-  "$work" "$CXX" "$src"
+  "$work" "$CXX" "$work/src"
 rm -rf "$prefix"
 mkdir -p "$prefix/lib"
 "$AR" rcs "$prefix/lib/libbox2d.a" "$work"/obj/*.o
-cp -r "$src/include" "$prefix/include"
+cp -r "$work/src/include" "$prefix/include"
 printf '%s\n' "$key_text" > "$prefix/key.txt"
 touch "$prefix/.complete"
 echo "Box2D built in $(( $(date +%s) - start )) s" >&2

@@ -36,7 +36,7 @@ for h in "${HEADERS[@]}"; do
 done
 
 declare -A SRC
-key_text="emcc $(emcc --version 2>/dev/null | sed -n 1p)"$'\n'"script $(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)"
+key_text="emcc $(emcc --version 2>/dev/null | sed -n 1p)"$'\n'"script $(cat "${BASH_SOURCE[0]}" "$here/box2d-source.sh" | sha256sum | cut -c1-16)"
 for p in "${PACKAGES[@]}"; do
   SRC[$p]=$(bash "$here/debian-source.sh" "$p")
   key_text+=$'\n'"$p $(basename "${SRC[$p]}")"
@@ -134,6 +134,13 @@ build_sqlite() {
     cp sqlite3.h sqlite3ext.h "$prefix/include/"
 }
 
+# The same timer-free source as the desktop's Box2D: the browser pays even more for a
+# clock read than Linux does.
+build_box2d() {
+  bash "$here/box2d-source.sh" "$work/box2d-src" > /dev/null &&
+    cmake_lib box2d "$work/box2d-src" "$@"
+}
+
 build_headers() {
   cp -a "${HEADERS[@]}" "$prefix/include/"
 }
@@ -158,7 +165,7 @@ chain_small() {
   step zlib build_zlib &&
     step freetype cmake_lib freetype "${SRC[freetype]}" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
       -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_ROOT="$prefix" &&
-    step box2d cmake_lib box2d "${SRC[box2d]}" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+    step box2d build_box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
       -DBOX2D_BUILD_DOCS=OFF &&
     step pugixml cmake_lib pugixml "${SRC[pugixml]}" -DPUGIXML_BUILD_TESTS=OFF &&
     step fmt cmake_lib fmt "${SRC[fmtlib]}" -DFMT_TEST=OFF -DFMT_DOC=OFF &&

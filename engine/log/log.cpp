@@ -17,6 +17,18 @@
 namespace engine::log {
 namespace {
 
+std::string& ProgramName() {
+  static std::string name;
+  return name;
+}
+
+// The log cannot hold its own failure: it goes to stderr, in the program's name.
+void SayLogUnwritable(const char* why) {
+  const std::string& name = ProgramName();
+  std::fprintf(stderr, "%s%sthe log file cannot be written: %s\n", name.c_str(), name.empty() ? "" : ": ",
+               text::Printable(why).c_str());
+}
+
 // The log file, bounded: past `soft` bytes it keeps only warnings and worse,
 // past `hard` nothing, each time with one line that says so. A machine that
 // logs every pin would otherwise fill the disk in a long run and take the
@@ -56,7 +68,7 @@ class BoundedFileSink final : public spdlog::sinks::base_sink<spdlog::details::n
       written_ += line.size();
     } catch (const spdlog::spdlog_ex& e) {
       // A full disk: say so once on stderr; the log cannot hold it.
-      if (!write_failed_) std::fprintf(stderr, "marble: the log file cannot be written: %s\n", e.what());
+      if (!write_failed_) SayLogUnwritable(e.what());
       write_failed_ = true;
     }
   }
@@ -152,6 +164,7 @@ void Write(Severity severity, std::string_view raw) {
 }
 
 void SetStderrEnabled(bool enabled) { State().stderr_enabled = enabled; }
+void SetProgramName(std::string_view name) { ProgramName() = std::string(name); }
 
 namespace {
 bool detail_wanted = false;
@@ -177,7 +190,7 @@ bool OpenFile(const std::filesystem::path& file) {
     // A flush that fails (a full disk) would otherwise print spdlog's own
     // banner on stderr at every warning; once, in our words, is enough.
     s.file->set_error_handler([warned = false](const std::string& what) mutable {
-      if (!warned) std::fprintf(stderr, "marble: the log file cannot be written: %s\n", what.c_str());
+      if (!warned) SayLogUnwritable(what.c_str());
       warned = true;
     });
     s.file_path = file;

@@ -45,6 +45,9 @@ inline void Detail(std::string_view message) {
 // Sinks. stderr is on by default; the file sink is opened once the data
 // folder is known. OpenFile returns false (and logs why) when it cannot.
 void SetStderrEnabled(bool enabled);
+// The program's name, which the log's own notices on stderr begin with
+// ("NAME: the log file cannot be written"), as every line the program says there.
+void SetProgramName(std::string_view name);
 // The least severity stderr shows (the file takes everything). The machine
 // logs every pin the ball touches, so a terminal shows warnings and worse
 // unless asked for more.

@@ -67,6 +67,11 @@ bool ParsePoint(std::string_view s, Vec2& out) {
 constexpr int kMaxTicks = 24 * 60 * 60 * 60;
 constexpr float kMaxSeconds = 24.0F * 60 * 60;
 
+// Every name KeyFromName takes, for the errors that list them.
+constexpr std::string_view kKeyNames =
+    "back, enter, space, up, down, left, right, tab, backtab, pageup, pagedown, home, end, y, n, c, m, backspace, "
+    "fullscreen, debug";
+
 bool LooksLikePoint(std::string_view s) {
   Vec2 ignored;
   return ParsePoint(s, ignored);
@@ -171,7 +176,15 @@ Script ParseScript(std::string_view text) {
       c.kind = ScriptCommand::Kind::Key;
       const auto key = w.size() == 2 ? KeyFromName(w[1]) : std::nullopt;
       if (!key) {
-        fail("key takes one of: back, fullscreen, debug, space, enter");
+        fail(fmt::format("key takes one key: {}", kKeyNames));
+        continue;
+      }
+      c.key = *key;
+    } else if (verb == "hold") {
+      c.kind = ScriptCommand::Kind::Hold;
+      const auto key = w.size() == 3 ? KeyFromName(w[1]) : std::nullopt;
+      if (!key || !ParseInt(w[2], c.ticks) || c.ticks < 1 || c.ticks > kMaxTicks) {
+        fail(fmt::format("hold is: hold KEY TICKS (1 to {} ticks; keys: {})", kMaxTicks, kKeyNames));
         continue;
       }
       c.key = *key;
@@ -255,6 +268,9 @@ ScriptDriver& ScriptDriver::Wheel(Vec2 screen, float notches) {
   return Queue({.kind = Kind::Wheel, .at = screen, .notches = notches});
 }
 ScriptDriver& ScriptDriver::PressKey(Key key) { return Queue({.kind = Kind::Key, .key = key}); }
+ScriptDriver& ScriptDriver::HoldKey(Key key, int ticks) {
+  return Queue({.kind = Kind::Hold, .ticks = std::max(ticks, 1), .key = key});
+}
 ScriptDriver& ScriptDriver::Wait(int ticks) { return Queue({.kind = Kind::WaitTicks, .ticks = ticks}); }
 ScriptDriver& ScriptDriver::WaitSeconds(float seconds) {
   return Queue({.kind = Kind::WaitSeconds, .seconds = seconds});
@@ -266,7 +282,7 @@ ScriptDriver& ScriptDriver::Quit() { return Queue({.kind = Kind::Quit}); }
 
 void ScriptDriver::Add(ScriptCommand command) {
   // Commands made in code bypass the reader: hold them to its limits too.
-  command.ticks = std::clamp(command.ticks, 0, kMaxTicks);
+  command.ticks = std::clamp(command.ticks, command.kind == Kind::Hold ? 1 : 0, kMaxTicks);
   command.seconds = std::isfinite(command.seconds) ? std::clamp(command.seconds, 0.0F, kMaxSeconds) : 0.0F;
   commands_.push_back(std::move(command));
 }
@@ -364,6 +380,7 @@ bool ScriptDriver::Begin(ScriptCommand command) {
     case ScriptCommand::Kind::Release: total_ = 1; return true;
     case ScriptCommand::Kind::Drag: total_ = c.ticks + 2; return true;
     case ScriptCommand::Kind::Key: total_ = 2; return true;
+    case ScriptCommand::Kind::Hold: total_ = c.ticks + 1; return true;
     case ScriptCommand::Kind::WaitTicks: total_ = c.ticks; return total_ > 0;
     case ScriptCommand::Kind::WaitSeconds:
       total_ = static_cast<int>(std::ceil(c.seconds / Time::kTickSeconds - 1e-6));
@@ -429,7 +446,10 @@ void ScriptDriver::Step() {
       }
       break;
     }
-    case ScriptCommand::Kind::Key: {
+    case ScriptCommand::Kind::Key:
+    case ScriptCommand::Kind::Hold: {
+      // Down in the first tick, up in the last; held in between.
+      if (step_ != 0 && step_ != total_ - 1) break;
       InputEvent e;
       e.kind = step_ == 0 ? InputEventKind::KeyDown : InputEventKind::KeyUp;
       e.key = c.key;

@@ -13,14 +13,20 @@
 //   release [FINGER]             lift it where it is
 //   drag FINGER X,Y X,Y TICKS    down at the first point, move to the second over TICKS ticks, up
 //   wheel PATH|X,Y NOTCHES       turn the mouse wheel over a node or point (positive: away from the player)
-//   key back                     press and release a key: back, fullscreen, debug, space, enter, m
+//   key back                     press and release a key (the names are below)
+//   hold down 60                 press a key and keep it down for 60 ticks, then let go (a pull of the plunger)
 //   wait 30                      30 ticks (at most one day of ticks, 5184000)
 //   wait 1.5s                    1.5 s of ticks (rounded up; at most 86400 s)
 //   screenshot FILE              hand FILE to the screenshot handler
 //   texts FILE                   hand FILE to the texts handler (the game appends every visible text to it)
 //   quit                         hand over to the quit handler (default: the engine's quit request)
 //
-// A tap takes two ticks (down, then up), a key two, a drag TICKS + 2. A path
+// Keys by name: back (or escape), enter, space, up, down, left, right, tab,
+// backtab (or shift-tab), pageup, pagedown, home, end, y, n, c, m (or mute),
+// backspace, fullscreen, debug; letter case does not matter.
+//
+// A tap takes two ticks (down, then up), a key two, a hold TICKS + 1 (`key X`
+// is `hold X 1`), a drag TICKS + 2. A path
 // is looked up from the scene's root first, then as the end of any node's
 // path ("Start/Menu/Record" finds "Root/Main/UIRoot/Start/Menu/Record").
 // A command that names no node is logged as an error and skipped.
@@ -38,17 +44,17 @@
 namespace engine::input {
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Release, Drag, Wheel, Key, WaitTicks, WaitSeconds, Screenshot, Texts, Quit };
+  enum class Kind { Tap, Press, Release, Drag, Wheel, Key, Hold, WaitTicks, WaitSeconds, Screenshot, Texts, Quit };
   Kind kind = Kind::WaitTicks;
   int line = 0;          // in the script text; 0 for commands made in code
   std::string path{};    // Tap, Press: the node; empty when `at` is given
   Vec2 at{};             // Tap, Press, Drag: screen point
   Vec2 to{};             // Drag: end point
   int finger = 0;
-  int ticks = 0;         // Drag, WaitTicks
+  int ticks = 0;         // Drag, Hold, WaitTicks
   float seconds = 0;     // WaitSeconds
   float notches = 0;     // Wheel
-  Key key = Key::Other;  // Key
+  Key key = Key::Other;  // Key, Hold
   std::string file{};    // Screenshot, Texts
 };
 
@@ -82,6 +88,8 @@ class ScriptDriver final : public TickSystem {
   ScriptDriver& Drag(int finger, Vec2 from, Vec2 to, int ticks);
   ScriptDriver& Wheel(Vec2 screen, float notches);
   ScriptDriver& PressKey(Key key);
+  // The key goes down now and up `ticks` ticks later (at least one).
+  ScriptDriver& HoldKey(Key key, int ticks);
   ScriptDriver& Wait(int ticks);
   ScriptDriver& WaitSeconds(float seconds);
   ScriptDriver& Screenshot(std::string file);

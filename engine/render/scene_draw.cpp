@@ -17,8 +17,9 @@ void Shift(DrawItem& item, Vec2 by) {
   if (item.clipped) item.clip = {item.clip.min + by, item.clip.max + by};
 }
 
-void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect* clip, Vec2 offset) {
-  if (!node.active_self() || node.destroy_queued()) return;
+void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect* clip, Vec2 offset,
+           bool even_inactive = false) {
+  if ((!node.active_self() && !even_inactive) || node.destroy_queued()) return;
   for (const auto& component : node.components()) {
     if (!component->enabled()) continue;
     if (const auto* shift = dynamic_cast<const DrawOffset*>(component.get())) offset = offset + shift->DrawOffsetDesign();
@@ -61,6 +62,12 @@ void CollectSceneDraws(const Scene& scene, DrawList& out) {
   std::uint32_t order = 0;
   Visit(scene.root(), out, order, nullptr, {});
   SortDrawList(out);
+}
+
+void CollectSubtreeDraws(const Node& root, DrawList& out) {
+  out.Clear();
+  std::uint32_t order = 0;
+  Visit(root, out, order, nullptr, {}, true);
 }
 
 void SortDrawList(DrawList& list) {

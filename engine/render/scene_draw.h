@@ -11,6 +11,13 @@ namespace engine::render {
 
 void CollectSceneDraws(const Scene& scene, DrawList& out);
 
+// What the subtree of `root` shows, as if `root` itself were switched on
+// (its descendants still follow their own flags): a picture of something
+// just closed, to let it go with a motion. Items come in scene order, not
+// sorted, and without what the nodes above `root` add (their offsets and
+// clip areas), which the drawer of the picture applies anew.
+void CollectSubtreeDraws(const Node& root, DrawList& out);
+
 // Stable sort by depth, scene order breaking ties.
 void SortDrawList(DrawList& list);
 

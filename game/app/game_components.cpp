@@ -48,6 +48,7 @@ void RegisterGameComponents() {
   r.Add<MachineLights>();
   r.Add<ButtonFeel>();
   r.Add<WindowMotion>();
+  r.Add<ClosingWindows>();
   // The machine.
   r.Add<UI_Main>();
   r.Add<LightManager>();

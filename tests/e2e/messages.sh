@@ -44,6 +44,25 @@ printf 'wait 1\ntap \033[2JStart\n' >"$WORK/esc.txt"
 "$MARBLE" --headless --script "$WORK/esc.txt" --data-dir "$WORK/escs" >"$WORK/escs.out" 2>"$WORK/escs.err"
 check "an escape in a script's node path reaches stderr escaped" no_raw_controls "$WORK/escs.err"
 
+# Every line the program itself says on stderr begins with its name, as a
+# shell user reads "cp: ..." (the log's own lines begin with their level).
+prefix_cases=(
+  "a bad flag value|--seed -1"
+  "an unknown flag|--no-such-flag"
+  "a script that is not there|--headless --script $WORK/none.txt --data-dir $WORK/p1"
+  "a replay that is not one|--headless --replay $WORK/nul.txt --data-dir $WORK/p2"
+  "a script with bad lines|--headless --script $WORK/nul.txt --data-dir $WORK/p3"
+)
+for c in "${prefix_cases[@]}"; do
+  what="${c%%|*}"
+  # shellcheck disable=SC2086  # the flags are words
+  "$MARBLE" ${c#*|} >/dev/null 2>"$WORK/prefix.err"
+  check "$what: the program says so on stderr" test -s "$WORK/prefix.err"
+  check "$what: its lines begin \"marble-machine: \"" \
+    bash -c "! grep -v -e '^marble-machine: ' -e '^\[[a-z]*\] ' '$WORK/prefix.err'"
+  check "$what: nothing in the old name" bash -c "! grep -Eq '(^| |\()marble( |:)' '$WORK/prefix.err'"
+done
+
 # A full disk at start: the message says so, and which disk. Making a small
 # full file system takes root (CI runs as root); elsewhere this part is left out.
 mkdir -p "$WORK/full"

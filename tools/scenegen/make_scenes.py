@@ -666,8 +666,10 @@ def add_feedback(scene):
     sound = next(c for c in game_main["components"] if c["type"] == "SoundManager")
     sound["_muteMark"] = f"{M}/Mute"
     main = next(c for c in ui_root["children"] if c["name"] == "Main")
-    # The whole screen shakes, windows and all, inside the window's frame.
+    # The whole screen shakes, windows and all, inside the window's frame;
+    # a window that has just closed is drawn going away under the same shake.
     ui_root["components"].append({"type": "ViewOffset"})
+    ui_root["components"].append({"type": "ClosingWindows"})
     main["children"].append(node("Mute", [sprite("icon_mute", 52, 52, 35)], position=(-320, 507), active=False))
     main["children"].append(node("Fx", [
         {"type": "EffectLayer", "shakeTarget": "UIRoot", "ball": f"{M}/Playfield/Ball", "coinTarget": f"{M}/Info/Balance",
@@ -681,6 +683,14 @@ def add_feedback(scene):
             continue
         pivot = next(c for c in window["children"] if c["name"] == "Pivot")
         pivot.setdefault("components", []).append({"type": "WindowMotion"})
+    # The big prize and the tutorial open with motions of their own (the
+    # prize's bounce, each card's pop) and sounds of their own: they only
+    # close with the one motion.
+    big = next(c for c in common["children"] if c["name"] == "BigPrice")
+    big_pivot = next(c for c in big["children"] if c["name"] == "Pivot")
+    big_pivot.setdefault("components", []).append({"type": "WindowMotion", "grow": False, "sounds": False})
+    tutorial = next(c for c in common["children"] if c["name"] == "HowToPlay")
+    tutorial["components"].append({"type": "WindowMotion", "grow": False, "sounds": False})
     return scene
 
 

@@ -94,7 +94,9 @@ def dolls_panel():
     grid = node("Grid", [{"type": "Grid", "arrangement": "Horizontal", "cellWidth": DOLL_CELL[0],
                           "cellHeight": DOLL_CELL[1], "maxPerLine": DOLL_COLUMNS}],
                 children=[cell], position=(first_x, first_y))
-    hint = node("Hint", [], children=[
+    # The doll's large view opens with its picture's pop; it closes with the
+    # one window motion.
+    hint = node("Hint", [{"type": "WindowMotion", "grow": False, "sounds": False}], children=[
         dim(40, on_click=[bind("", "UI_Dolls", "CloseHint")], keys=["Back"]),
         node("Back", [sprite("panel", 560, 700, 41)], position=(0, 20)),
         node("Glow", [sprite("glow", 420, 420, 42, color="#FFE9A0C0")], position=(0, 60)),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "engine/time/time.h"
@@ -9,7 +10,7 @@
 
 namespace game {
 
-float TweenCount::value() const {
+double TweenCount::value() const {
   const engine::ui::Label* label = uiText.get();
   if (!label) return 0;
   const std::string text = label->PlainText();
@@ -17,15 +18,25 @@ float TweenCount::value() const {
   const char* begin = text.data();
   while (begin < text.data() + text.size() && *begin == ' ') ++begin;
   const auto result = std::from_chars(begin, text.data() + text.size(), n);
-  return result.ec == std::errc() ? static_cast<float>(n) : 0.0F;
+  return result.ec == std::errc() ? static_cast<double>(n) : 0.0;
 }
 
-void TweenCount::set_value(float v) {
-  if (engine::ui::Label* label = uiText.get()) label->set_text(std::to_string(static_cast<std::int64_t>(v)));
+void TweenCount::set_value(double v) {
+  // Held inside the range a whole number can be written in; the counts
+  // themselves never come near its ends.
+  constexpr double kLimit = 9.0e18;
+  if (engine::ui::Label* label = uiText.get())
+    label->set_text(std::to_string(static_cast<std::int64_t>(std::clamp(v, -kLimit, kLimit))));
+}
+
+std::int32_t TweenCount::score() const {
+  return static_cast<std::int32_t>(std::clamp(to, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 void TweenCount::OnUpdate(float factor, bool isFinished) {
-  set_value((1.0F - factor) * from + to * factor);
+  // In doubles, progress 1 gives `to` and 0 gives `from` exactly.
+  const double f = factor;
+  set_value((1.0 - f) * from + to * f);
   if (!isFinished) return;
   isFinish = true;
   Reset();
@@ -36,7 +47,7 @@ void TweenCount::OnUpdate(float factor, bool isFinished) {
 void TweenCount::Reset() {
   from = value();
   if (!scoreQueue.empty()) {
-    to = static_cast<float>(scoreQueue.front());
+    to = static_cast<double>(scoreQueue.front());
     scoreQueue.pop_front();
     ResetToBeginning();
     set_enabled(true);

@@ -22,17 +22,21 @@ class TweenCount final : public engine::tween::Tween {
   using OnCompleteHandler = std::function<void()>;
 
   engine::Ref<engine::ui::Label> uiText;
-  float from = 0;
-  float to = 0;
+  // Doubles: every whole number a count can reach (any 32-bit payout, and
+  // what a label may hold beyond) is exact in them, so the count ends on its
+  // target to the unit; a float would show 2,147,483,647 as 2147483648.
+  double from = 0;
+  double to = 0;
   std::deque<std::int32_t> scoreQueue;
   bool isFinish = false;
   std::vector<OnCompleteHandler> OnCompleteEvent;
 
   // The label read as a whole number (0 without a label), and written as the
   // integer part of a value.
-  float value() const;
-  void set_value(float v);
-  std::int32_t score() const { return static_cast<std::int32_t>(to); }
+  double value() const;
+  void set_value(double v);
+  // The target's whole part, held to the 32-bit range.
+  std::int32_t score() const;
 
   void Init();
   void Reset();

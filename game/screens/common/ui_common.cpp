@@ -119,7 +119,7 @@ void UI_Common::ShowPriceHint(const std::string& str, int to) {
   if (!counter) return;
   counter->from = 0;
   counter->delay = 0.5F;
-  counter->to = static_cast<float>(to);
+  counter->to = static_cast<double>(to);
   counter->ResetToBeginning();
   counter->PlayForward();
   counter->AddOnFinished(engine::Callback(this, &UI_Common::AfterCounting), /*one_shot=*/true);
@@ -152,7 +152,7 @@ void UI_Common::ShowBigPriceHint(const std::string& str, int to) {
     back->onClick.Remove(engine::Callback(this, &UI_Common::CloseBigPriceHint));
   auto* counter = TransformUtil::FindChildComponent<TweenCount>(hint, "Pivot/Counter2");
   if (!counter) return;
-  counter->to = static_cast<float>(to);
+  counter->to = static_cast<double>(to);
   counter->from = 0;
   counter->duration = to <= 10 ? 0.5F : 2.0F;
   counter->ResetToBeginning();

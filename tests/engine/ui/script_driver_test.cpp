@@ -99,6 +99,29 @@ TEST(InputScript, ReadsTheWheelOverAPointOrANode) {
   EXPECT_EQ(script.errors[1].line, 4);
 }
 
+TEST(InputScript, ReadsAHeldKeyAndRefusesHoldsWithoutALength) {
+  const auto script = ParseScript("hold Down 60\nhold escape 1\nhold shift-tab 5184000\n");
+  ASSERT_TRUE(script.ok()) << script.errors.front().Text();
+  ASSERT_EQ(script.commands.size(), 3U);
+  EXPECT_EQ(script.commands[0].kind, ScriptCommand::Kind::Hold);
+  EXPECT_EQ(script.commands[0].key, engine::Key::Down);
+  EXPECT_EQ(script.commands[0].ticks, 60);
+  EXPECT_EQ(script.commands[1].key, engine::Key::Back);
+  EXPECT_EQ(script.commands[2].key, engine::Key::BackTab);
+  // A hold of no ticks would be a key that never went down; the others lack
+  // a length, a key, or the key is none the game knows.
+  for (const char* line : {"hold down", "hold down 0", "hold down -4", "hold down 5184001", "hold shift 3",
+                           "hold 60", "hold down 2.5", "hold down 60 1"}) {
+    const auto bad = ParseScript(line);
+    EXPECT_EQ(bad.errors.size(), 1U) << line;
+    EXPECT_TRUE(bad.commands.empty()) << line;
+  }
+  // The error says which keys there are, so a script writer need not guess.
+  const auto unknown = ParseScript("key shift\n");
+  ASSERT_EQ(unknown.errors.size(), 1U);
+  EXPECT_NE(unknown.errors[0].message.find("pagedown"), std::string::npos) << unknown.errors[0].message;
+}
+
 class Driver : public ui_test::UiFixture {
  protected:
   Driver() { engine.AddSystem(engine::Phase::EndOfFrame, &driver); }
@@ -167,6 +190,46 @@ TEST_F(Driver, KeysWaitsScreenshotsAndQuit) {
   EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
   EXPECT_TRUE(engine.quit_requested());
   EXPECT_TRUE(driver.done());
+}
+
+// A held key is down for exactly its ticks, pressed once at the start and let
+// go at the end, and the next command waits for it; `key` is a hold of one.
+TEST_F(Driver, HoldsAKeyDownForItsTicks) {
+  using engine::Input;
+  using engine::Key;
+  struct Case {
+    const char* script;
+    Key key;
+    int held;
+  };
+  for (const Case c : {Case{"hold down 5\nkey y\n", Key::Down, 5}, Case{"hold enter 1\nkey y\n", Key::Enter, 1},
+                       Case{"key space\nkey y\n", Key::Space, 1}}) {
+    ASSERT_TRUE(driver.LoadText(c.script)) << c.script;
+    int held = 0, pressed = 0, tick_of_y = -1;
+    for (int tick = 0; tick < 20; ++tick) {
+      engine.Tick();
+      held += Input::KeyHeld(c.key) ? 1 : 0;
+      pressed += Input::KeyPressed(c.key) ? 1 : 0;
+      if (Input::KeyPressed(Key::Y)) {
+        tick_of_y = tick;
+        EXPECT_FALSE(Input::KeyHeld(c.key)) << c.script << ": let go before the next";
+      }
+    }
+    EXPECT_EQ(held, c.held) << c.script;
+    EXPECT_EQ(pressed, 1) << c.script;
+    // The held key came in the tick after the first, the key after it the
+    // tick after the hold ended.
+    EXPECT_EQ(tick_of_y, c.held + 2) << c.script;
+    EXPECT_TRUE(driver.done());
+  }
+  // Made in code, a hold of no ticks still goes down and up.
+  driver.HoldKey(Key::Down, 0);
+  int held = 0;
+  for (int tick = 0; tick < 5; ++tick) {
+    engine.Tick();
+    held += Input::KeyHeld(Key::Down) ? 1 : 0;
+  }
+  EXPECT_EQ(held, 1);
 }
 
 // The bot feeds the driver for as long as it plays: what has run must go,

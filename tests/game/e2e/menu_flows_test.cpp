@@ -237,6 +237,7 @@ TEST_P(MenuFlows, SwitchTheDollShelfOffAndOn) {
   OpenMenu("Settings");
   Tap("UI_Settings/CloseDoll");
   Tap("UI_Settings/Close");
+  Ticks(10);  // the panel's closing picture has gone
   auto back = Shoot("shelf_back");
   EXPECT_EQ(Differences(*on, *back, doll_box), 0) << "and back as it was";
 }

@@ -125,7 +125,7 @@ TEST_F(CommonOverlay, BigHintCountsHalfASecondUpToTenAndTwoSecondsAbove) {
     int to;
     float seconds;
   };
-  for (const Case c : {Case{10, 0.5F}, Case{11, 2.0F}, Case{1, 0.5F}, Case{800, 2.0F}}) {
+  for (const Case c : {Case{10, 0.5F}, Case{11, 2.0F}, Case{1, 0.5F}, Case{800, 2.0F}, Case{2147483647, 2.0F}}) {
     SCOPED_TRACE(c.to);
     overlay().ShowBigPriceHint("x", c.to);
     auto* counter = Find("BigPrice/Pivot/Counter2").GetComponent<game::TweenCount>();

@@ -2,6 +2,8 @@
 // counters' steps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@ TEST_F(Counters, TweenCountTakesAQueuedTargetOnlyWhenTheRunningCountEnds) {
   count.PlayForward();
   engine.RunTicks(10);
   count.AddCount(250);
-  EXPECT_FLOAT_EQ(count.to, 100) << "queued behind the running count";
+  EXPECT_DOUBLE_EQ(count.to, 100) << "queued behind the running count";
   EXPECT_EQ(count.scoreQueue.size(), 1U);
   EXPECT_GT(count.value(), 0);
   EXPECT_LT(count.value(), 100);
@@ -61,8 +63,8 @@ TEST_F(Counters, TweenCountTakesAQueuedTargetOnlyWhenTheRunningCountEnds) {
   engine.RunTicks(25);  // the first count has ended: the second runs from 100
   EXPECT_EQ(completes, 1);
   EXPECT_TRUE(count.isFinish);
-  EXPECT_FLOAT_EQ(count.from, 100);
-  EXPECT_FLOAT_EQ(count.to, 250);
+  EXPECT_DOUBLE_EQ(count.from, 100);
+  EXPECT_DOUBLE_EQ(count.to, 250);
   EXPECT_TRUE(count.scoreQueue.empty());
   EXPECT_TRUE(count.enabled());
 
@@ -73,8 +75,8 @@ TEST_F(Counters, TweenCountTakesAQueuedTargetOnlyWhenTheRunningCountEnds) {
 
   // Once a count has finished, a new target starts at once from the number shown.
   count.AddCount(300);
-  EXPECT_FLOAT_EQ(count.from, 250);
-  EXPECT_FLOAT_EQ(count.to, 300);
+  EXPECT_DOUBLE_EQ(count.from, 250);
+  EXPECT_DOUBLE_EQ(count.to, 300);
   EXPECT_TRUE(count.enabled());
   engine.RunTicks(40);
   EXPECT_EQ(label.text(), "300");
@@ -86,15 +88,15 @@ TEST_F(Counters, TweenCountValueIsTheLabelAsAWholeNumber) {
   auto& label = n.AddComponent<Label>();
   auto& count = n.AddComponent<game::TweenCount>();
   count.set_enabled(false);
-  EXPECT_FLOAT_EQ(count.value(), 0) << "no label";
+  EXPECT_DOUBLE_EQ(count.value(), 0) << "no label";
   count.set_value(12);  // nothing to write to: no crash
   count.uiText = &label;
   count.set_value(-2.7F);
   EXPECT_EQ(label.text(), "-2") << "truncated toward zero";
   label.set_text("[FFFF00]41[-]");
-  EXPECT_FLOAT_EQ(count.value(), 41);
+  EXPECT_DOUBLE_EQ(count.value(), 41);
   label.set_text("lots");
-  EXPECT_FLOAT_EQ(count.value(), 0);
+  EXPECT_DOUBLE_EQ(count.value(), 0);
 }
 
 TEST_F(Counters, TweenCountBeginWithNoDurationShowsTheTargetAtOnce) {
@@ -103,6 +105,60 @@ TEST_F(Counters, TweenCountBeginWithNoDurationShowsTheTargetAtOnce) {
   auto& count = game::TweenCount::Begin(n, 0);
   EXPECT_EQ(count.uiText.get(), &label);
   EXPECT_FALSE(count.enabled());
+}
+
+TEST_F(Counters, TweenCountEndsExactlyOnItsTargetAcrossTheWholeRange) {
+  // Past 2^24 a float no longer holds every whole number: the largest payout
+  // would end one off (2147483647 shown as 2147483648). The count ends on
+  // its target to the unit, up, down, from a queued target, on any curve.
+  struct Case {
+    std::int32_t from, to;
+    engine::tween::Tween::Method method;
+  };
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  using M = engine::tween::Tween::Method;
+  const Case cases[] = {
+      {0, kMax, M::Linear},           {0, kMax - 1, M::EaseOut},     {0, 16777217, M::Linear},
+      {kMax, 0, M::EaseInOut},        {kMax - 64, kMax, M::Linear},  {kMin, kMax, M::BounceOut},
+      {0, kMin, M::EaseIn},           {123456789, 123456788, M::Linear},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+    engine::Node& n = engine.scene().CreateNode("Counter");
+    auto& label = n.AddComponent<Label>();
+    auto& count = n.AddComponent<game::TweenCount>();
+    count.set_enabled(false);
+    count.uiText = &label;
+    count.duration = 0.3F;
+    count.method = c.method;
+    count.Init();
+    label.set_text(std::to_string(c.from));
+    count.from = c.from;
+    count.to = c.to;
+    count.ResetToBeginning();
+    count.PlayForward();
+    engine.RunTicks(30);
+    EXPECT_EQ(label.text(), std::to_string(c.to));
+    EXPECT_EQ(count.score(), c.to);
+    // A queued target taken after the end is reached exactly too.
+    count.AddCount(c.from);
+    engine.RunTicks(30);
+    EXPECT_EQ(label.text(), std::to_string(c.from));
+  }
+  // What a label holds beyond the 32-bit range reads back whole; the target
+  // taken from it stays a 32-bit figure.
+  engine::Node& n = engine.scene().CreateNode("Counter");
+  auto& label = n.AddComponent<Label>();
+  auto& count = n.AddComponent<game::TweenCount>();
+  count.set_enabled(false);
+  count.uiText = &label;
+  label.set_text("99999999999");
+  EXPECT_DOUBLE_EQ(count.value(), 99999999999.0);
+  count.Reset();
+  EXPECT_EQ(count.score(), kMax);
+  count.set_value(1e300);
+  EXPECT_FALSE(label.text().empty()) << "written as a whole number, never undefined";
 }
 
 TEST_F(Counters, LabelCounterStepsByOneEveryFifthOfASecondStartingOneAwayFromTheStart) {
