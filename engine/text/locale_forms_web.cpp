@@ -8,28 +8,23 @@
 
 #include "engine/text/locale_forms.h"
 
-// The formatted text in a malloc'ed UTF-8 string, or null when the browser
-// knows no such locale.
-EM_JS(char*, marble_intl_group, (const char* digits, const char* locale), {
+// One bridge for both forms: `what` is 0 for grouped digits (`value` the
+// number's decimal digits, as BigInt takes them past 2^53) and 1 for a date
+// and time (`value` the milliseconds since 1970, in UTC when `utc`). The text
+// comes back in a malloc'ed UTF-8 string, or null when the browser knows no
+// such locale.
+EM_JS(char*, marble_intl_format, (int what, const char* value, int utc, const char* locale), {
   try {
     const tag = UTF8ToString(locale).replace(/_/g, '-');
-    const text = new Intl.NumberFormat(tag, {useGrouping: true, maximumFractionDigits: 0, numberingSystem: 'latn'})
-                     .format(BigInt(UTF8ToString(digits)));
-    const size = lengthBytesUTF8(text) + 1;
-    const out = _malloc(size);
-    stringToUTF8(text, out, size);
-    return out;
-  } catch (e) {
-    return 0;
-  }
-});
-
-EM_JS(char*, marble_intl_date_time, (double ms, int utc, const char* locale), {
-  try {
-    const tag = UTF8ToString(locale).replace(/_/g, '-');
-    const options = {dateStyle: 'short', timeStyle: 'medium', numberingSystem: 'latn'};
-    if (utc) options.timeZone = 'UTC';
-    const text = new Intl.DateTimeFormat(tag, options).format(new Date(ms));
+    let text;
+    if (what === 0) {
+      text = new Intl.NumberFormat(tag, {useGrouping: true, maximumFractionDigits: 0, numberingSystem: 'latn'})
+                 .format(BigInt(UTF8ToString(value)));
+    } else {
+      const options = {dateStyle: 'short', timeStyle: 'medium', numberingSystem: 'latn'};
+      if (utc) options.timeZone = 'UTC';
+      text = new Intl.DateTimeFormat(tag, options).format(new Date(Number(UTF8ToString(value))));
+    }
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
     stringToUTF8(text, out, size);
@@ -53,11 +48,13 @@ std::optional<std::string> Taken(char* text) {
 }  // namespace
 
 std::optional<std::string> Grouped(std::int64_t value, const std::string& locale) {
-  return Taken(marble_intl_group(std::to_string(value).c_str(), locale.c_str()));
+  return Taken(marble_intl_format(0, std::to_string(value).c_str(), 0, locale.c_str()));
 }
 
 std::optional<std::string> DateTime(double ms, bool utc, const std::string& locale) {
-  return Taken(marble_intl_date_time(ms, utc ? 1 : 0, locale.c_str()));
+  // Whole milliseconds (the callers' are), written out exactly.
+  const std::string text = std::to_string(static_cast<std::int64_t>(ms));
+  return Taken(marble_intl_format(1, text.c_str(), utc ? 1 : 0, locale.c_str()));
 }
 
 }  // namespace engine::text::forms

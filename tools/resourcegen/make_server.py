@@ -170,14 +170,16 @@ def serve(folder, url, bind, allowed):
         raise SystemExit(f"make_server: --serve serves plain http at the root of a port; --url {url} is not that")
     port = parts.port or 80
     handler = functools.partial(type("Handler", (UpdateHandler,), {"allowed": tuple(allowed)}), directory=folder)
-    server = http.server.ThreadingHTTPServer((bind, port), handler)
-    print(f"serving {folder} at {url}/" + (f" to the origins {', '.join(allowed)}" if allowed else ""), flush=True)
     try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        server.server_close()
+        server = http.server.ThreadingHTTPServer((bind, port), handler)
+    except OSError as err:
+        raise SystemExit(f"make_server: cannot listen on {bind}:{port}: {err.strerror}")
+    print(f"serving {folder} at {url}/" + (f" to the origins {', '.join(allowed)}" if allowed else ""), flush=True)
+    with server:  # until interrupted (Ctrl+C)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            return 0
     return 0
 
 
