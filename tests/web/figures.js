@@ -8,11 +8,17 @@
 // draw full-screen blended layers, which is what the software GL can give any
 // page. Prints Markdown tables. Not a test: nothing here passes or fails.
 //
-//   node tests/web/figures.js --site build/web/site [--runs 3] [--out DIR]
+//   node tests/web/figures.js --site build/web/site [--desktop build/dev/app/marble-machine]
+//        [--runs 3] [--out DIR]
 //
-// --out writes a screenshot of each run's ball in flight (to see it is).
+// --desktop plays the same round in the desktop build's window on this
+// machine (SDL's offscreen driver and Mesa's GL without a display), by the
+// game's own script, alternating with the page: its first frame, its frame
+// times from the window's closing log line (over the whole round) and its
+// peak resident memory. --out writes a screenshot of each run's ball in
+// flight (to see it is).
 'use strict';
-const { spawn } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -28,6 +34,7 @@ const arg = (name, fallback) => {
 const site = path.resolve(arg('site', path.join(REPO, 'build', 'web', 'site')));
 const runs = Number(arg('runs', 3));
 const out = arg('out', null);
+const desktop = arg('desktop', null);
 const SIZE = { width: 720, height: 1280 };
 const MEASURE_MS = 3000;
 
@@ -211,6 +218,35 @@ async function measureGame(browser, url, run, figures) {
   await context.close();
 }
 
+// The same round as the page's, as the game's own script (design pixels,
+// which the window at 720x1280 shows one to one).
+const ROUND = ['wait 1.5s', 'tap 420,940', 'wait 1.2s',
+               ...Array(5).fill(['tap 360,940', 'wait 0.7s']).flat(), 'wait 0.5s',
+               'tap 250,970', 'wait 0.5s', 'tap 250,970', 'wait 0.5s', 'tap 420,970', 'wait 2.5s',
+               'drag 0 60,880 60,1060 30', 'wait 4s'].join('\n') + '\n';
+
+function measureDesktop(figures) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'marble-figures-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'round.txt'), ROUND);
+    const env = { ...process.env, SDL_AUDIODRIVER: 'dummy', LANG: 'en_US.UTF-8', LC_ALL: '' };
+    if (!env.DISPLAY && !env.WAYLAND_DISPLAY) env.SDL_VIDEODRIVER = 'offscreen';
+    const run = spawnSync('/usr/bin/time', ['-f', 'maxrss %M', path.resolve(desktop), '--window-size', '720x1280',
+                                            '--script', path.join(dir, 'round.txt'), '--data-dir', path.join(dir, 'd')],
+                          { env, encoding: 'utf8' });
+    const log = fs.readFileSync(path.join(dir, 'd', 'marble.log'), 'utf8');
+    const first = log.match(/first frame after (\d+) ms/);
+    const frames = log.match(/the last (\d+): median ([\d.]+) ms, 95th percentile ([\d.]+) ms/);
+    const rss = (run.stderr || '').match(/maxrss (\d+)/);
+    const renderer = log.match(/renderer (\w+)/);
+    if (!first || !frames) throw new Error(`the desktop run left no figures (exit ${run.status}): ${run.stderr}`);
+    figures.desktop.push({ first: Number(first[1]), median: Number(frames[2]), p95: Number(frames[3]),
+                           rss: rss ? Number(rss[1]) * 1024 : NaN, renderer: renderer ? renderer[1] : '?' });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function measurePeer(browser, layers, figures) {
   const context = await newContext(browser);
   const page = await context.newPage();
@@ -233,13 +269,14 @@ async function measurePeer(browser, layers, figures) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: process.env.MARBLE_CHROMIUM || '/usr/bin/chromium', args });
   const figures = { firstFrame: [], mainIntervals: [], mainWork: [], flightIntervals: [], flightWork: [], memory: [],
-                    peer: {} };
+                    peer: {}, desktop: [] };
   const load = os.loadavg()[0];
   try {
     // Game and peer alternate, so both see the same machine.
     for (let run = 0; run < runs; ++run) {
       await measureGame(browser, url, run, figures);
       for (const layers of [1, 4]) await measurePeer(browser, layers, figures);
+      if (desktop) measureDesktop(figures);
     }
   } finally {
     await browser.close();
@@ -264,6 +301,16 @@ async function measurePeer(browser, layers, figures) {
   console.log(`| JS heap used | ${mb(m('jsHeap'))} |`);
   console.log(`| renderer process resident (the page) | ${mb(m('renderer'))} |`);
   console.log(`| GPU process resident (SwiftShader) | ${mb(m('gpu'))} |`);
+  if (figures.desktop.length) {
+    const d = (key) => median(figures.desktop.map((x) => x[key]));
+    console.log('');
+    console.log(`| the desktop build, the same round in its window (${figures.desktop[0].renderer}), ` +
+                `${figures.desktop.length} runs | median |`);
+    console.log('|---|---|');
+    console.log(`| first frame (from the program's start) | ${d('first').toFixed(0)} ms |`);
+    console.log(`| frame interval over the round, median / p95 | ${ms(d('median'))} / ${ms(d('p95'))} ms |`);
+    console.log(`| peak resident memory | ${mb(d('rss'))} |`);
+  }
 })().catch((e) => {
   console.error(e);
   process.exit(1);
