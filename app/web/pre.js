@@ -8,6 +8,21 @@
 // page is hidden or closed. Storage that is refused (a private window) or full
 // gets a message on the page; the game plays on with what it has in memory.
 Module['preRun'] = Module['preRun'] || [];
+// The site's own settings (marble.conf beside the page, the desktop's format:
+// the resource server, the HTTP limits...), for every player of this site.
+// web_main.cpp reads them from /site/marble.conf. The page runs without them
+// when the file cannot be had (offline before it was ever cached).
+Module['preRun'].push(function () {
+  addRunDependency('marble-site-settings');
+  FS.mkdir('/site');
+  fetch('marble.conf', { cache: 'no-cache' })
+    .then(function (response) { return response.ok ? response.text() : ''; })
+    .catch(function () { return ''; })
+    .then(function (text) {
+      FS.writeFile('/site/marble.conf', text);
+      removeRunDependency('marble-site-settings');
+    });
+});
 Module['preRun'].push(function () {
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');

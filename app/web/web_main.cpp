@@ -7,13 +7,19 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "app/run_modes.h"
 #include "app/run_settings.h"
 #include "app/session.h"
 #include "engine/platform/web/saved_files.h"
+#include "engine/storage/config_file.h"
+#include "game/app/game_settings.h"
 
 namespace {
 
@@ -40,6 +46,26 @@ void OneFrame() {
   engine::platform::web::SyncSavedFilesNow();
 }
 
+// The site's settings (pre.js fetched marble.conf from beside the page) taken
+// as the desktop takes flags. A refused line is named in the console and left
+// out, as a bad line of a player's own file is.
+void AddSiteSettings(app::RunSettings& settings) {
+  std::ifstream in("/site/marble.conf", std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  const auto file = engine::storage::ConfigFile::Parse(text.str(), "marble.conf (site)");
+  for (const auto& entry : file.entries()) {
+    game::GameSettings check;
+    std::string error;
+    if (!game::ApplySetting(check, entry.key, entry.value, &error)) {
+      std::fprintf(stderr, "marble.conf (site):%d: %s\n", entry.line, error.c_str());
+      continue;
+    }
+    settings.settings.emplace_back(entry.key, entry.value);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -56,6 +82,7 @@ int main() {
   if (emscripten_get_element_css_size("#canvas", &css_width, &css_height) == EMSCRIPTEN_RESULT_SUCCESS &&
       css_width >= 1 && css_height >= 1)
     settings.window_size = fmt::format("{}x{}", std::lround(css_width), std::lround(css_height));
+  AddSiteSettings(settings);
 
   TheSession() = std::make_unique<app::Session>(settings, app::PickRunMode(settings), started);
   if (!TheSession()->Start()) {

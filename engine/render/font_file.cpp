@@ -1,7 +1,7 @@
 #include "engine/render/font_file.h"
 
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -16,8 +16,17 @@ const std::vector<char>* FileBytes(const std::filesystem::path& file) {
   static auto* files = new std::map<std::filesystem::path, std::vector<char>>();
   const std::lock_guard lock(mutex);
   if (auto it = files->find(file); it != files->end()) return it->second.empty() ? nullptr : &it->second;
+  // One read of the whole file: a Chinese font is several megabytes, which
+  // a read a character at a time through a stream iterator takes many times longer over.
   std::vector<char> bytes;
-  if (std::ifstream in(file, std::ios::binary); in) bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (std::ifstream in(file, std::ios::binary | std::ios::ate); in) {
+    const std::streamoff size = in.tellg();
+    if (size > 0 && size <= std::numeric_limits<int>::max()) {
+      bytes.resize(static_cast<std::size_t>(size));
+      in.seekg(0);
+      if (!in.read(bytes.data(), size)) bytes.clear();
+    }
+  }
   const auto& kept = (*files)[file] = std::move(bytes);
   return kept.empty() ? nullptr : &kept;
 }

@@ -1,11 +1,7 @@
 #include "engine/render/screenshot.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <chrono>
-#include <future>
 #include <utility>
-#include <thread>
 
 #include "engine/render/offscreen.h"
 #include "engine/render/png_writer.h"
@@ -13,16 +9,30 @@
 
 namespace engine::render {
 
-struct ScreenshotRenderer::Pending {
-  std::filesystem::path file;
-  std::vector<std::uint8_t> pixels;  // the encoder's copy; reused once it is written
-  std::future<std::string> error;    // empty when written
-};
+namespace {
+// Pictures drawn but not yet written, at most: a script that takes them
+// faster than they are written waits rather than holding a growing heap of
+// pixels.
+constexpr std::size_t kMostWaiting = 2;
+// Buffers of written pictures kept for the next ones: a fresh one of several
+// megabytes costs more in page faults than the copy itself. As many as can
+// be waiting and being written, so that none is ever made afresh after the
+// first few.
+constexpr std::size_t kMostSpare = kMostWaiting + 1;
+}  // namespace
 
 ScreenshotRenderer::ScreenshotRenderer() = default;
 
 ScreenshotRenderer::~ScreenshotRenderer() {
   Finish();
+  if (writer_.joinable()) {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+  }
   renderer_.reset();  // it holds textures of the target's SDL renderer
 }
 
@@ -38,40 +48,60 @@ bool ScreenshotRenderer::Take(Scene& scene, OverlaySource* overlay, int width, i
   const DrawList* overlay_items = overlay ? overlay->OverlayItems(scene) : nullptr;
   renderer_->RenderScene(scene, overlay_items);
 
-  // Files written by now give their buffers back: a fresh one of several
-  // megabytes costs more in page faults than the copy itself.
-  while (!pending_.empty() && pending_.front()->error.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-    Reap();
   std::vector<std::uint8_t> pixels;
-  if (!spare_.empty()) {
-    pixels = std::move(spare_.back());
-    spare_.pop_back();
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < kMostWaiting; });
+    if (!spare_.empty()) {
+      pixels = std::move(spare_.back());
+      spare_.pop_back();
+    }
   }
-  if (!target_->CopyBgra(pixels)) return target_->SavePng(file, error);
-  // No more pictures in flight than cores: wait for the oldest first.
-  const std::size_t most = std::max(1U, std::thread::hardware_concurrency());
-  if (pending_.size() >= most) Reap();
-  auto job = std::make_unique<Pending>();
-  job->file = file;
-  job->pixels = std::move(pixels);
-  job->error = std::async(std::launch::async, [file, width, height, data = job->pixels.data()] {
-    std::string why;
-    return WritePngBgra(file, data, width, height, width * 4, &why) ? std::string() : why;
-  });
-  pending_.push_back(std::move(job));
+  if (!target_->CopyBgra(pixels)) {
+    // Another pixel layout: written at once, after the files before it.
+    WaitForWriter();
+    return target_->SavePng(file, error);
+  }
+  if (!writer_.joinable()) {
+    png_ = std::make_unique<PngWriter>();
+    writer_ = std::thread([this] { WriteFiles(); });
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(Job{file, std::move(pixels), width, height});
+  }
+  changed_.notify_all();
   return true;
 }
 
-void ScreenshotRenderer::Reap() {
-  Pending& job = *pending_.front();
-  std::string why = job.error.get();
-  if (!why.empty()) failures_.push_back({job.file, std::move(why)});
-  if (spare_.size() < 2) spare_.push_back(std::move(job.pixels));
-  pending_.pop_front();
+void ScreenshotRenderer::WriteFiles() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    writing_ = true;
+    lock.unlock();
+    changed_.notify_all();  // room in the queue
+    std::string why;
+    const bool written = png_->Write(job.file, job.pixels.data(), job.width, job.height, job.width * 4, &why);
+    lock.lock();
+    writing_ = false;
+    if (!written) failures_.push_back({job.file, std::move(why)});
+    if (spare_.size() < kMostSpare) spare_.push_back(std::move(job.pixels));
+    changed_.notify_all();
+  }
+}
+
+void ScreenshotRenderer::WaitForWriter() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return queue_.empty() && !writing_; });
 }
 
 std::vector<ScreenshotRenderer::Failure> ScreenshotRenderer::Finish() {
-  while (!pending_.empty()) Reap();
+  WaitForWriter();
+  const std::lock_guard lock(mutex_);
   spare_.clear();
   return std::exchange(failures_, {});
 }

@@ -2,11 +2,14 @@
 // A screenshot with no display: the scene (and the debug overlay when it is
 // on) drawn by the software renderer into a surface of the given size, then
 // written as a PNG (fast compression: engine/render/png_writer.h).
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/overlay_source.h"
@@ -15,16 +18,18 @@
 namespace engine::render {
 
 class OffscreenTarget;
+class PngWriter;
 class SdlRenderer;
 
 // One renderer for every screenshot of a run: the sprites, fonts and text
 // layouts it loads for the first picture serve all the later ones. A new
 // size makes a new surface and renderer.
 //
-// The picture is drawn at once; compressing and writing it, most of a
-// screenshot's cost, runs on a thread of its own while the game goes on
-// (the encoder sees only its copy of the pixels). Finish waits for every
-// file and names the ones that could not be written.
+// The picture is drawn at once; compressing and writing it runs on a writer
+// thread while the game goes on (the encoder sees only its copy of the
+// pixels). The files are written in order by one PNG writer, which compresses
+// again only the bands of rows that changed since the picture before.
+// Finish waits for every file and names the ones that could not be written.
 class ScreenshotRenderer {
  public:
   struct Failure {
@@ -47,14 +52,25 @@ class ScreenshotRenderer {
   int renderers_made() const { return renderers_made_; }
 
  private:
-  struct Pending;
-  // Collects the oldest file's result, waiting for it if need be.
-  void Reap();
+  struct Job {
+    std::filesystem::path file;
+    std::vector<std::uint8_t> pixels;  // rows of width x 4 bytes
+    int width = 0, height = 0;
+  };
+  void WriteFiles();  // the writer thread
+  void WaitForWriter();
   std::unique_ptr<OffscreenTarget> target_;
   std::unique_ptr<SdlRenderer> renderer_;
-  std::deque<std::unique_ptr<Pending>> pending_;
-  std::vector<Failure> failures_;                  // of files reaped, not yet handed out
+  std::unique_ptr<PngWriter> png_;  // the writer thread's
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> queue_;  // waiting to be written, oldest first
+  bool writing_ = false;   // the writer thread holds a job
+  bool stopping_ = false;
+  std::vector<Failure> failures_;                  // not yet handed out
   std::vector<std::vector<std::uint8_t>> spare_;  // pixel buffers of files already written
+  std::thread writer_;
   int renderers_made_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/render/font_lookup.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/render/stretch_cache.h"
 #include "engine/render/text_cache.h"
 
 namespace engine::render {
@@ -24,6 +25,11 @@ namespace {
 
 // Cached textures and layouts unused for this many frames are dropped.
 constexpr std::uint64_t kCacheFrames = 180;
+
+bool IsSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); }
 
@@ -39,9 +45,13 @@ struct SdlRenderer::Impl {
   RenderStats stats;
   SDL_Rect content{};
 
+  // On the CPU a scaled sprite is stretched at every draw: the software
+  // renderer keeps stretched copies (engine/render/stretch_cache.h).
+  bool software = IsSoftware(r);
   FontCache fonts;
   TextCache texts{r, fonts, stats};
-  SpriteCache sprites{r, stats};
+  SpriteCache sprites{r, stats, software};
+  StretchCache stretched{r};
   // The scene's items, kept between frames so the vectors keep their capacity.
   DrawList scene_list;
 
@@ -49,6 +59,7 @@ struct SdlRenderer::Impl {
 
   void ClearCaches() {
     texts.Clear();
+    stretched.Clear();  // before the sprites' textures it was made from go
     sprites.Clear();
   }
 
@@ -82,6 +93,7 @@ struct SdlRenderer::Impl {
     if (stats.frames % 60 != 0) return;
     texts.DropUnused(stats.frames, kCacheFrames);
     fonts.DropUnused(stats.frames, kCacheFrames);
+    stretched.DropUnused(stats.frames, kCacheFrames);
   }
 
   // The rectangle items are cut to now: the letterbox's content, or a
@@ -331,6 +343,7 @@ struct SdlRenderer::Impl {
     part.w = dst.w * fill;
     // Rotation about the full sprite's centre, so a partly filled bar turns as a whole.
     const SDL_FPoint pivot{dst.w * 0.5F, dst.h * 0.5F};
+    if (item.rotation == 0 && CopyStretched(*tex, src, part)) return;
     SDL_RenderCopyExF(r, tex->texture, &src, &part, -static_cast<double>(item.rotation), &pivot, SDL_FLIP_NONE);
   }
 
@@ -397,10 +410,23 @@ struct SdlRenderer::Impl {
         const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
         const SDL_Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
         if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+        if (CopyStretched(tex, src, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y),
+                                              static_cast<float>(d.w), static_cast<float>(d.h)}))
+          continue;
         SDL_RenderCopy(r, tex.texture, &src, &d);
       }
     }
     if (fill < 1.0F) SDL_RenderSetClipRect(r, &clip_now);
+  }
+
+  // A scaled copy from the software renderer's stretched copies, when they
+  // give the same pixels; false when it is left to SDL.
+  bool CopyStretched(const SpriteCache::Texture& tex, const SDL_Rect& src, const SDL_FRect& dst) {
+    if (!software) return false;
+    SDL_Rect clip = clip_now;
+    if (SDL_RenderIsClipEnabled(r) == SDL_FALSE) clip = SDL_Rect{0, 0, vp.output_width, vp.output_height};
+    else SDL_RenderGetClipRect(r, &clip);
+    return stretched.Draw(tex.texture, tex.pixels, src, dst, clip, vp.output_width, vp.output_height, stats.frames);
   }
 
   void DrawPlaceholder(const SDL_FRect& dst, const std::string& name) {

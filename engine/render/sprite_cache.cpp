@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cstddef>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,7 +13,20 @@ namespace engine::render {
 namespace {
 
 bool Opaque(SDL_Surface* surface) {
-  if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+  const SDL_PixelFormat& f = *surface->format;
+  if (f.Amask == 0 && f.palette == nullptr) return true;
+  // 32-bit pixels with alpha in one byte (what a PNG with alpha decodes to):
+  // that byte read in place, without a converted copy of the picture.
+  if (f.BytesPerPixel == 4 && f.palette == nullptr && f.Aloss == 0 && f.Ashift % 8 == 0 &&
+      SDL_BYTEORDER == SDL_LIL_ENDIAN && !SDL_MUSTLOCK(surface)) {
+    const int byte = f.Ashift / 8;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+      for (int x = 0; x < surface->w; ++x)
+        if (row[x * 4 + byte] != 255) return false;
+    }
+    return true;
+  }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (rgba == nullptr) return false;
   bool opaque = true;
@@ -94,6 +108,15 @@ const SpriteCache::Texture* SpriteCache::Install(const std::string& key, const s
   slot.h = d.surface->h;
   slot.info = info;
   slot.opaque = d.opaque;
+  Uint32 format = 0;
+  if (keep_pixels_ && slot.texture && SDL_QueryTexture(slot.texture, &format, nullptr, nullptr, nullptr) == 0) {
+    // The texture's pixels are the picture in the texture's format, converted as SDL converts it.
+    if (d.surface->format->format == format) {
+      slot.pixels = std::exchange(d.surface, nullptr);
+    } else {
+      slot.pixels = SDL_ConvertSurfaceFormat(d.surface, format, 0);
+    }
+  }
   SDL_FreeSurface(d.surface);
   if (slot.texture == nullptr) return nullptr;
   SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
@@ -111,8 +134,10 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& atlas, const std
 }
 
 void SpriteCache::Clear() {
-  for (auto& [key, s] : sprites_)
+  for (auto& [key, s] : sprites_) {
     if (s.texture) SDL_DestroyTexture(s.texture);
+    SDL_FreeSurface(s.pixels);
+  }
   sprites_.clear();
 }
 

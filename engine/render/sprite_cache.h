@@ -28,6 +28,9 @@ class SpriteCache {
     // No transparent pixel: drawn without blending, which the software
     // renderer does several times faster (backgrounds).
     bool opaque = false;
+    // The texture's own pixels, in its format, kept by a cache that keeps
+    // pixels (see the constructor); null otherwise.
+    SDL_Surface* pixels = nullptr;
   };
   // A sprite's picture, decoded.
   struct Decoded {
@@ -36,8 +39,11 @@ class SpriteCache {
     std::string error;
   };
 
-  // Counts the textures it makes in `stats.sprite_textures_loaded`.
-  SpriteCache(SDL_Renderer* target, RenderStats& stats) : r_(target), stats_(stats) {}
+  // Counts the textures it makes in `stats.sprite_textures_loaded`. With
+  // `keep_pixels` each texture keeps a copy of its pixels: the software
+  // renderer makes stretched copies from them (engine/render/stretch_cache.h).
+  SpriteCache(SDL_Renderer* target, RenderStats& stats, bool keep_pixels = false)
+      : r_(target), stats_(stats), keep_pixels_(keep_pixels) {}
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
   ~SpriteCache() { Clear(); }
@@ -67,6 +73,7 @@ class SpriteCache {
 
   SDL_Renderer* r_;
   RenderStats& stats_;
+  bool keep_pixels_;
   std::map<std::string, SetEntry, std::less<>> sets_;
   std::unordered_map<std::string, Texture> sprites_;
   std::set<std::string> missing_logged_;

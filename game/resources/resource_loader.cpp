@@ -260,15 +260,13 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
   const auto kind = static_cast<EnumDataTables>(info.Flag);
   auto& tables = DataTableManager::Instance();
   if (error != DownloadErrorType::None || transfer == nullptr) {
-    tables.LoadTableError(kind, error);
-    TableFinished(info.FileName, false);
+    TableFailed(kind, info.FileName, error);
     return;
   }
   std::string why;
   if (!IsAcceptableServerName(info.FileName, &why)) {
     CommonFunction::DebugError(fmt::format("refused the table name \"{}\": {}", info.FileName, why));
-    tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
-    TableFinished(info.FileName, false);
+    TableFailed(kind, info.FileName, DownloadErrorType::AccessFailed);
     return;
   }
   const std::string& body = transfer->body();
@@ -277,8 +275,7 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
         "the downloaded {}.json ({}) is refused: {}; it is not stored, the table in use stays, and the next check "
         "asks for it again",
         info.FileName, transfer->url(), why));
-    tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
-    TableFinished(info.FileName, false);
+    TableFailed(kind, info.FileName, DownloadErrorType::AccessFailed);
     return;
   }
   const std::string file = info.FileName + ".json";
@@ -288,8 +285,7 @@ void ResourceLoader::OnUpdateFileDownloaded(engine::net::HttpTransfer* transfer,
     CommonFunction::DebugWarning(fmt::format(
         "the downloaded {} is not stored: {}; the table in use stays, and the next check asks for it again", file,
         why));
-    tables.LoadTableError(kind, DownloadErrorType::AccessFailed);
-    TableFinished(info.FileName, false);
+    TableFailed(kind, info.FileName, DownloadErrorType::AccessFailed);
     return;
   }
   CommonFunction::DebugMsg(LocalPathText(file));
@@ -328,6 +324,16 @@ void ResourceLoader::CollectWrites() {
           fmt::format("{} could not be stored: {}; it is used for this run only", result.name, result.error));
     TableFinished(table, result.ok);
   }
+}
+
+void ResourceLoader::TableFailed(EnumDataTables kind, const std::string& name, DownloadErrorType error) {
+  // The check left the stored copy unloaded to make way for the newer one;
+  // with that one lost, the last good update is what the player keeps, not
+  // the built-in table. The state still says this table's update failed.
+  if (LoadStoredTable(name))
+    CommonFunction::DebugMsg(fmt::format("{}.json: the copy stored by the last update stays in use", name));
+  DataTableManager::Instance().LoadTableError(kind, error);
+  TableFinished(name, false);
 }
 
 void ResourceLoader::TableFinished(const std::string& name, bool stored) {

@@ -105,6 +105,8 @@ class ResourceLoader {
   void CompareUpdateList(engine::net::HttpTransfer& transfer);
   void LoadStoredTables(const UpdateFileInfoList& list);
   bool LoadStoredTable(const std::string& name);
+  // A table whose download failed or was refused: the stored copy, if any, in use.
+  void TableFailed(EnumDataTables kind, const std::string& name, DownloadErrorType error);
   void TableFinished(const std::string& name, bool stored);
   void WritePendingList();
   // Takes the writer thread's finished writes (each frame step).

@@ -14,6 +14,7 @@
 const assert = require('node:assert/strict');
 const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
@@ -73,20 +74,34 @@ function startServer(site) {
   });
 }
 
-async function launchBrowser() {
+const CHROMIUM = process.env.MARBLE_CHROMIUM || '/usr/bin/chromium';
+
+function chromiumArgs() {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
   // Chromium's sandbox refuses to run as root; as anyone else it stays on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: process.env.MARBLE_CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  return args;
+}
+
+async function launchBrowser() {
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: chromiumArgs() });
+}
+
+// What a phone's browser context is: touch, its size, its language.
+function phoneOptions({ locale = 'en-US', viewport = PHONE } = {}) {
+  return { viewport: { width: viewport.width, height: viewport.height }, deviceScaleFactor: viewport.scale,
+           hasTouch: true, isMobile: true, locale };
 }
 
 // One player's browser: a fresh profile (storage included) at phone size.
 async function openGame(browser, url, { locale = 'en-US', viewport = PHONE, init } = {}) {
-  const context = await browser.newContext({
-    viewport: { width: viewport.width, height: viewport.height }, deviceScaleFactor: viewport.scale,
-    hasTouch: true, isMobile: true, locale,
-  });
-  const page = await context.newPage();
+  const context = await browser.newContext(phoneOptions({ locale, viewport }));
+  return openPage(context, url, { viewport, init });
+}
+
+// The game in a page of `context` (closing the game closes the context).
+async function openPage(context, url, { viewport = PHONE, init } = {}) {
+  const page = context.pages()[0] || await context.newPage();
   const problems = [];
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
@@ -489,6 +504,480 @@ sys.exit(1 if missing or len(new) < 4000 else 0)
   assert.equal(check.status, 0, `the packed font lacks common characters:\n${check.stdout}${check.stderr}`);
 });
 
+// ---------------------------------------------------------------------------
+// Live updates, offline play, sound, sizes, a browser restart, full storage.
+
+// A text file of the page's file system ('' when it is not there).
+function readPageFile(game, file) {
+  return game.page.evaluate((f) => { try { return FS.readFile(f, { encoding: 'utf8' }); } catch (e) { return ''; } }, file);
+}
+
+// Until the game's log (the data folder's marble.log) has a line matching `pattern`.
+async function waitForLog(game, pattern, timeout = 20000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const log = await readPageFile(game, '/save/marble.log');
+    const line = log.split('\n').find((l) => pattern.test(l));
+    if (line) return line;
+    if (Date.now() > until) throw new Error(`no log line matches ${pattern}; the log:\n${log.slice(-3000)}`);
+    await game.page.waitForTimeout(250);
+  }
+}
+
+// The site as built, with marble.conf of its own, on a port of its own: an
+// origin of its own, so its service worker and storage are its own too.
+async function serveSite(conf) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'marble-site-'));
+  for (const name of fs.readdirSync(SITE))
+    if (name !== 'marble.conf') fs.symlinkSync(path.join(SITE, name), path.join(dir, name));
+  fs.writeFileSync(path.join(dir, 'marble.conf'), conf);
+  const { server, url } = await startServer(dir);
+  return {
+    url,
+    stop() {
+      server.kill();
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// A resource server for live updates: a folder built by the server-folder
+// tool from `assets`, served on 127.0.0.1 with what the test sets in `state`:
+// whether it sends the CORS header a page on another origin needs, and bodies
+// that stand in for some paths (a damaged table).
+async function startResourceServer(assets) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'marble-resources-'));
+  const state = { cors: true, replace: new Map() };
+  const server = http.createServer((req, res) => {
+    const where = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const headers = state.cors ? { 'Access-Control-Allow-Origin': '*' } : {};
+    let body = state.replace.get(where);
+    if (body === undefined) {
+      const file = path.join(folder, path.normalize(where));
+      if (file.startsWith(folder + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile())
+        body = fs.readFileSync(file);
+    }
+    res.writeHead(body === undefined ? 404 : 200, headers);
+    res.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}`;
+  const made = spawnSync('python3', [path.join(REPO, 'tools', 'resourcegen', 'make_server.py'), folder, '--url', url,
+                                     '--assets', assets], { encoding: 'utf8' });
+  assert.equal(made.status, 0, `the server folder could not be made: ${made.stderr}`);
+  return {
+    url, folder, state,
+    stop() {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+// The largest mean difference (grey levels) over 32-pixel tiles of a
+// rectangle between two pictures: a changed label shows in its tile however
+// large the rest of the rectangle is.
+const TILE_DIFF = `
+  const [a, b] = images;
+  const { x0, y0, x1, y1 } = arg;
+  const grey = (img, x, y) => { const i = (y * img.width + x) * 4; return 0.299 * img.data[i] + 0.587 * img.data[i + 1] + 0.114 * img.data[i + 2]; };
+  let worst = 0;
+  for (let ty = y0; ty + 32 <= y1; ty += 16)
+    for (let tx = x0; tx + 32 <= x1; tx += 16) {
+      let sum = 0;
+      for (let y = ty; y < ty + 32; y += 2)
+        for (let x = tx; x < tx + 32; x += 2) sum += Math.abs(grey(a, x, y) - grey(b, x, y));
+      worst = Math.max(worst, sum / 256);
+    }
+  return worst;`;
+
+test('live updates: a newer table arrives by fetch; a refused or damaged download keeps the old one',
+  async ({ browser, pictures, out }) => {
+    // The maintainer's edit: two texts of the settings window.
+    const assets = fs.mkdtempSync(path.join(os.tmpdir(), 'marble-assets-'));
+    fs.cpSync(path.join(REPO, 'assets', 'json'), path.join(assets, 'json'), { recursive: true });
+    fs.cpSync(path.join(REPO, 'assets', 'Mesh'), path.join(assets, 'Mesh'), { recursive: true });
+    const stringFile = path.join(assets, 'json', 'string.json');
+    const strings = JSON.parse(fs.readFileSync(stringFile, 'utf8'));
+    const edited = { 12103: 'WWWW WWWW WWWW', 12104: 'MMMM MMMM MMMM' };
+    for (const record of strings) if (edited[record.ID]) record.Content[1] = edited[record.ID];
+    fs.writeFileSync(stringFile, JSON.stringify(strings, null, 1));
+    const resources = await startResourceServer(assets);
+    fs.rmSync(assets, { recursive: true, force: true });
+    const site = await serveSite(`resource-server = ${resources.url}\n`);
+    let game;
+    try {
+      // 1. A server without the CORS header: the browser keeps its answers
+      // from the page. The game says so and plays with its built-in tables.
+      resources.state.cors = false;
+      game = await openGame(browser, site.url);
+      const refused = await waitForLog(game, /file-host list could not be fetched/);
+      assert.ok(refused.includes(`${resources.url}/lanterns/filehostlist.xml`) &&
+                refused.includes('the server does not allow this page'), `an unclear log line: ${refused}`);
+      await tap(game, P.settings, 1200);
+      const builtIn = await screenshot(game);
+      // (The browser reports the blocked fetches itself; nothing else may go wrong.)
+      assert.deepEqual(game.problems.filter((p) => !/CORS|Failed to load resource/.test(p)), []);
+      game.problems.length = 0;
+
+      // 2. With the header: the tables arrive, are stored, and the settings
+      // window shows the new texts.
+      resources.state.cors = true;
+      await load(game, null);
+      await waitForLog(game, /下載完成 : string /);
+      await game.page.waitForFunction(() => { try { return FS.readFile('/save/update_info.xml').length > 0; } catch (e) { return false; } },
+                                      null, { timeout: 10000 });
+      assert.match(await readPageFile(game, '/save/string.json'), /WWWW WWWW WWWW/);
+      await tap(game, P.settings, 1200);
+      const updated = await screenshot(game);
+      fs.writeFileSync(path.join(out, 'settings-updated.png'), updated);
+      const window = { x0: 60, y0: 300, x1: 660, y1: 1000 };
+      const changed = await pictures.run([builtIn, updated], TILE_DIFF, window);
+      assert.ok(changed > 25, `the settings window does not show the new texts (at most ${changed.toFixed(1)} grey levels changed)`);
+      assert.deepEqual(game.problems, []);
+
+      // 3. A newer version on the server whose download is cut short: refused
+      // with a line that names it, the stored table stays, the game plays on.
+      const list = path.join(resources.folder, 'lanterns', 'update_info.xml');
+      fs.writeFileSync(list, fs.readFileSync(list, 'utf8').replace(
+        /(<FileName>string<\/FileName>\s*<VersionNum>)(\d+)/, (m, head, v) => head + (Number(v) + 1)));
+      const good = fs.readFileSync(path.join(resources.folder, 'files', 'json', 'string.json'));
+      resources.state.replace.set('/files/json/string.json', good.subarray(0, good.length >> 1));
+      await load(game, null);
+      const damaged = await waitForLog(game, /the downloaded string\.json .* is refused/);
+      assert.ok(damaged.includes(`${resources.url}/files/json/string.json`), `the line does not name the download: ${damaged}`);
+      assert.match(await readPageFile(game, '/save/string.json'), /WWWW WWWW WWWW/);
+      await tap(game, P.settings, 1200);
+      const kept = await screenshot(game);
+      fs.writeFileSync(path.join(out, 'settings-after-refused.png'), kept);
+      const same = await pictures.run([updated, kept], TILE_DIFF, window);
+      assert.ok(same < changed / 3, `the settings window changed after a refused download (${same.toFixed(1)} grey levels)`);
+      await game.page.keyboard.press('Escape');
+      await game.page.waitForTimeout(800);
+      await tap(game, P.insertCoin, 1200);
+      assert.equal((await readRecord(game)).Money, 40, 'the game plays on');
+      assert.deepEqual(game.problems, []);
+    } finally {
+      if (game) await game.context.close();
+      site.stop();
+      resources.stop();
+    }
+  });
+
+test('offline: with the server gone, the service worker starts the game and it plays', async ({ browser }) => {
+  const site = await serveSite('');
+  let game;
+  let stopped = false;
+  try {
+    game = await openGame(browser, site.url);
+    // The worker has taken the page and cached every file of it.
+    await game.page.waitForFunction(async () => {
+      if (!navigator.serviceWorker.controller) return false;
+      const cache = await caches.open('marble-machine');
+      return (await cache.keys()).length >= 10;
+    }, null, { timeout: 30000, polling: 250 });
+    site.stop();
+    stopped = true;
+    assert.equal(await game.page.evaluate(() => fetch('/marble.conf?no-cache=' + Math.random(), { cache: 'no-store' })
+      .then(() => 'answered', () => 'unreachable').then((r) => r)), 'answered', 'the worker answers from its cache');
+    const direct = await fetch(`${site.url}index.html`).then(() => 'reached', () => 'gone');
+    assert.equal(direct, 'gone', 'the server is still there');
+    await load(game, null);
+    assert.equal(await game.page.evaluate(() => window.crossOriginIsolated), true);
+    await tap(game, P.insertCoin, 1200);
+    assert.equal((await readRecord(game)).Money, 40, 'Insert Coin takes 10 coins offline too');
+    assert.deepEqual(game.problems.filter((p) => !/Failed to load resource|sw\.js/.test(p)), []);
+  } finally {
+    if (game) await game.context.close();
+    if (!stopped) site.stop();
+  }
+});
+
+// Puts `record` into the store's file on the page's file system and copies it
+// to IndexedDB, as a save point would: the next start of the page reads it.
+// (The game's own copy in memory is not told: reload before a save point.)
+async function storeRecord(game, record) {
+  const files = await game.page.evaluate(() => {
+    const out = {};
+    for (const name of FS.readdir('/save'))
+      if (name.startsWith('preferences.db')) {
+        const bytes = FS.readFile('/save/' + name);
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        out[name] = btoa(text);
+      }
+    return out;
+  });
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'marble-record-'));
+  for (const [name, data] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(data, 'base64'));
+  const db = path.join(dir, 'preferences.db');
+  const run = spawnSync('python3', ['-c', `
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+c.execute("insert or replace into kv(key, value) values ('PlayerSaveJ', ?)", (sys.argv[2],))
+c.commit()
+c.execute("pragma wal_checkpoint(truncate)")
+c.close()`, db, JSON.stringify(record)], { encoding: 'utf8' });
+  assert.equal(run.status, 0, `writing the store failed: ${run.stderr}`);
+  const bytes = fs.readFileSync(db).toString('base64');
+  fs.rmSync(dir, { recursive: true, force: true });
+  const copies = await game.page.evaluate((data) => {
+    for (const name of FS.readdir('/save')) if (/^preferences\.db-/.test(name)) FS.unlink('/save/' + name);
+    FS.writeFile('/save/preferences.db', Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0)));
+    const n = Module.marbleSavesSynced;
+    Module.marbleSyncSaves();
+    return n;
+  }, bytes);
+  await waitForSavesCopied(game, copies);
+}
+
+// The loudest sample SDL's audio node put out over `ms` (0 when it ran silent;
+// null when it did not run at all), and the audio context's state.
+async function listen(game, ms) {
+  return game.page.evaluate(async (ms) => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    const fill = node.onaudioprocess;
+    let peak = null;
+    node.onaudioprocess = (e) => {
+      fill(e);
+      peak = peak || 0;
+      for (let ch = 0; ch < e.outputBuffer.numberOfChannels; ++ch)
+        for (const v of e.outputBuffer.getChannelData(ch)) peak = Math.max(peak, Math.abs(v));
+    };
+    await new Promise((r) => setTimeout(r, ms));
+    node.onaudioprocess = fill;
+    return { state: Module.SDL2.audioContext.state, peak };
+  }, ms);
+}
+
+// A phone's browser holds a page's audio until the player touches it: an
+// audio context starts suspended, and resume() works only once the page has
+// had a real gesture (until then it waits, as the browser's own does).
+// Headless Chromium starts every context at once whatever its
+// --autoplay-policy says, so the page gets that rule here; the touches that
+// lift it are real ones.
+const HOLD_AUDIO = () => {
+  let touched = false;
+  for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown'])
+    window.addEventListener(type, (e) => { if (e.isTrusted) touched = true; }, true);
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      if (!touched) super.suspend();
+    }
+    resume() {
+      return touched ? super.resume() : new Promise(() => {});
+    }
+  };
+};
+
+test('sound: held until the first touch, then the music at the stored volume', async ({ browser, url }) => {
+  const game = await openGame(browser, url, { init: HOLD_AUDIO });
+  try {
+    // Before any gesture the browser holds the game's audio.
+    const held = await listen(game, 500);
+    assert.deepEqual(held, { state: 'suspended', peak: null });
+    await tap(game, P.insertCoin, 300);
+    // The music reaches the output after the first touch; the game's mixer logs it.
+    const heard = await listen(game, 1500);
+    assert.equal(heard.state, 'running');
+    assert.ok(heard.peak > 0.01, `the output is silent after the first touch (peak ${heard.peak})`);
+    await waitForLog(game, /music \S+ at tick \d+, audio frame \d+/);
+
+    // A player who turned the music down to nothing: after the next start's
+    // first touch the music plays (the log says so), and nothing is heard.
+    const record = await readRecord(game);
+    await storeRecord(game, { ...record, BGM_Volume: 0, Sound_Volume: 0 });
+    await load(game, null);
+    assert.equal((await listen(game, 300)).state, 'suspended');
+    await tap(game, P.settings, 300);
+    const quiet = await listen(game, 1500);
+    assert.equal(quiet.state, 'running');
+    assert.equal(quiet.peak, 0, 'the stored volume of 0 is not kept');
+    await waitForLog(game, /music \S+ at tick \d+, audio frame \d+/);
+    assert.deepEqual(game.problems, []);
+  } finally {
+    await game.context.close();
+  }
+});
+
+// The desktop's offscreen picture of the main screen at a window size.
+function desktopPicture(width, height, out) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'marble-desktop-'));
+  const shot = path.join(out, `desktop-main-${width}x${height}.png`);
+  const run = spawnSync(DESKTOP, ['--headless', '--frames', '150', '--data-dir', path.join(dir, 'data'),
+                                  '--screenshot', shot, '--window-size', `${width}x${height}`],
+                        { env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '' }, encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  assert.equal(run.status, 0, run.stderr);
+  return fs.readFileSync(shot);
+}
+
+// A design rectangle in the pixels of the page's picture.
+function pictureRect(game, { x0, y0, x1, y1 }) {
+  const scale = game.viewport.scale || 1;
+  const a = toPage(game, [x0, y0]);
+  const b = toPage(game, [x1, y1]);
+  return { x0: Math.round(a.x * scale), y0: Math.round(a.y * scale), x1: Math.round(b.x * scale), y1: Math.round(b.y * scale) };
+}
+
+test('landscape, a tablet and a resize during play: drawn and letterboxed as on the desktop, taps land as there',
+  async ({ browser, url, pictures, out }) => {
+    const sizes = [{ width: 1280, height: 720 }, { width: 768, height: 1024 }];
+    const game = await openGame(browser, url, { viewport: sizes[0] });
+    try {
+      for (const [i, size] of sizes.entries()) {
+        if (i > 0) {
+          // The player turns the tablet or drags the window's edge mid-game.
+          await game.page.setViewportSize(size);
+          game.viewport = size;
+          await game.page.waitForTimeout(1000);
+        }
+        const name = `${size.width}x${size.height}`;
+        const web = await screenshot(game);
+        fs.writeFileSync(path.join(out, `web-main-${name}.png`), web);
+        const desk = desktopPicture(size.width, size.height, out);
+        assert.deepEqual(await pictures.run([web], 'return [images[0].width, images[0].height];'), [size.width, size.height]);
+        // The still parts of the design area where the desktop has them, and
+        // what lies beside it (the background, never the page's black).
+        const parts = {
+          counters: pictureRect(game, { x0: 20, y0: 40, x1: 460, y1: 100 }),
+          menuButtons: pictureRect(game, { x0: 30, y0: 1045, x1: 690, y1: 1145 }),
+          plunger: pictureRect(game, { x0: 0, y0: 840, x1: 120, y1: 1020 }),
+        };
+        const area = pictureRect(game, { x0: 0, y0: 0, x1: 720, y1: 1280 });
+        if (area.x0 >= 16) parts.leftOfDesign = { x0: 0, y0: 40, x1: area.x0 - 8, y1: size.height - 40 };
+        if (size.width - area.x1 >= 16) parts.rightOfDesign = { x0: area.x1 + 8, y0: 40, x1: size.width, y1: size.height - 40 };
+        if (area.y0 >= 16) parts.aboveDesign = { x0: 40, y0: 0, x1: size.width - 40, y1: area.y0 - 8 };
+        assert.ok(parts.leftOfDesign || parts.aboveDesign, `${name} leaves nothing beside the design area`);
+        for (const [part, r] of Object.entries(parts)) {
+          const diff = await pictures.run([desk, web], MEAN_DIFF, { ...r, dx: 0, dy: 0 });
+          if (process.env.MARBLE_WEB_VERBOSE) console.log(`      ${name} ${part}: ${diff.toFixed(2)} grey levels`);
+          assert.ok(diff < LAYOUT_TOLERANCE, `${name}: ${part} differs from the desktop's picture by ${diff.toFixed(1)} grey levels`);
+        }
+        for (const part of ['leftOfDesign', 'rightOfDesign', 'aboveDesign'].filter((p) => parts[p])) {
+          const grey = await pictures.run([web], MEAN_GREY, parts[part]);
+          assert.ok(grey > 20, `${name}: ${part} is not drawn (mean grey ${grey.toFixed(1)})`);
+        }
+        // A tap at Settings' letterboxed place opens the window; Escape closes it.
+        await tap(game, P.settings, 1200);
+        const open = await screenshot(game);
+        const change = await pictures.run([web, open], MEAN_DIFF,
+                                          { ...pictureRect(game, { x0: 100, y0: 400, x1: 620, y1: 800 }), dx: 0, dy: 0 });
+        assert.ok(change > 30, `${name}: the settings window did not open (${change.toFixed(1)} grey levels)`);
+        await game.page.keyboard.press('Escape');
+        await game.page.waitForTimeout(800);
+      }
+      // After the resizes, Insert Coin where the last letterbox put it.
+      await tap(game, P.insertCoin, 1200);
+      assert.equal((await readRecord(game)).Money, 40, 'Insert Coin takes 10 coins');
+      assert.deepEqual(game.problems, []);
+    } finally {
+      await game.context.close();
+    }
+  });
+
+const MEAN_GREY = `
+  const img = images[0];
+  const { x0, y0, x1, y1 } = arg;
+  let sum = 0, n = 0;
+  for (let y = y0; y < y1; y += 2)
+    for (let x = x0; x < x1; x += 2) {
+      const i = (y * img.width + x) * 4;
+      sum += 0.299 * img.data[i] + 0.587 * img.data[i + 1] + 0.114 * img.data[i + 2];
+      n++;
+    }
+  return sum / n;`;
+
+test('a whole browser restart keeps coins, tickets, dolls, stages, volumes and language', async ({ url }) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'marble-profile-'));
+  // The whole browser, started on a profile folder that outlives it.
+  const start = () => chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM, headless: true, args: chromiumArgs(), ...phoneOptions() });
+  let context;
+  try {
+    context = await start();
+    let game = await openPage(context, url);
+    // A player well into the game (English browser, Chinese chosen in Settings),
+    // made from the record of a first round's start.
+    await tap(game, P.insertCoin, 1500);
+    const fresh = await readRecord(game);
+    const grown = {
+      ...(fresh || {}), FirstLogin: false, FirstPlay: false, LanguageSet: 0, Money: 1234, Ticket: 567,
+      Sound_Volume: 0.25, BGM_Volume: 0.75, dollSave: [{ id: 3, buy_date: '2026/12/01' }, { id: 17, buy_date: '2026/12/20' }],
+      stageSave: [1, 2, 5], CurrentStage: 2,
+    };
+    if (!fresh) throw new Error('the store holds no record after start-up');
+    await storeRecord(game, grown);
+    await context.close();
+
+    // Started again: the game plays on from that record, and a save point
+    // writes it back changed only by the round it opened.
+    context = await start();
+    game = await openPage(context, url);
+    let copies = await game.page.evaluate(() => Module.marbleSavesSynced);
+    await tap(game, P.insertCoin, 1500);
+    await waitForSavesCopied(game, copies);
+    const played = await readRecord(game);
+    assert.ok(played.Money < grown.Money, `Insert Coin took no coins from ${grown.Money} (${played.Money})`);
+    const kept = (r) => ({ Ticket: r.Ticket, dollSave: r.dollSave, stageSave: r.stageSave, CurrentStage: r.CurrentStage,
+                           Sound_Volume: r.Sound_Volume, BGM_Volume: r.BGM_Volume, LanguageSet: r.LanguageSet });
+    assert.deepEqual(kept(played), kept(grown));
+    assert.deepEqual(game.problems, []);
+    await context.close();
+
+    // And once more: what the game saved is what the next start finds.
+    context = await start();
+    game = await openPage(context, url);
+    assert.deepEqual(playerState(await readRecord(game)), playerState(played));
+    assert.deepEqual(game.problems, []);
+  } finally {
+    if (context) await context.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('full storage: a clear message, the game plays on, and saves again once there is room', async ({ browser, url }) => {
+  // IndexedDB refuses every write, as a browser whose quota is used up does.
+  const init = () => {
+    window.marbleStorageFull = true;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.marbleStorageFull) throw new DOMException('the quota is used up', 'QuotaExceededError');
+      return put.apply(this, args);
+    };
+  };
+  const game = await openGame(browser, url, { init });
+  try {
+    await tap(game, P.insertCoin, 1500);
+    const notice = game.page.locator('#notice');
+    await notice.waitFor({ state: 'visible', timeout: 10000 });
+    assert.match(await notice.innerText(), /storage is full/);
+    assert.equal((await readRecord(game)).Money, 40, 'the game plays on with its record in memory');
+    // Room again: the next save point reaches IndexedDB.
+    await game.page.evaluate(() => { window.marbleStorageFull = false; });
+    const copies = await game.page.evaluate(() => Module.marbleSavesSynced);
+    for (let i = 0; i < 5; ++i) await tap(game, P.tutorialNext, 700);
+    await tap(game, P.cashOut, 1200);
+    await tap(game, P.confirmYes, 1500);
+    await waitForSavesCopied(game, copies);
+    const stored = await game.page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/save');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/preferences.db');
+        get.onsuccess = () => resolve(get.result ? get.result.contents.length : 0);
+        get.onerror = () => reject(get.error);
+      };
+    }));
+    assert.ok(stored > 0, 'the store did not reach IndexedDB once there was room');
+    assert.deepEqual(game.problems.filter((p) => !/quota/i.test(p)), []);
+  } finally {
+    await game.context.close();
+  }
+});
+
 // Grey levels (0..255) a still part of the main screen may differ by between
 // the desktop's offscreen picture and the page's: measured 0.1 to 3 between
 // the two builds (lamps blink, sparkles pass, SwiftShader filters a little
@@ -498,11 +987,13 @@ const LAYOUT_TOLERANCE = 12;
 
 let DESKTOP;
 let FONT;
+let SITE;
 
 (async () => {
   const args = parseArgs();
   DESKTOP = args.desktop;
   FONT = args.font;
+  SITE = args.site;
   const { server, url } = await startServer(args.site);
   const browser = await launchBrowser();
   const pictures = await pictureTools(browser);

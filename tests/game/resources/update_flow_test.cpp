@@ -281,6 +281,26 @@ TEST_F(UpdateFlow, AStoredTableOfTheWrongShapeIsFetchedAgain) {
   }
 }
 
+// A newer table that does not arrive leaves the player with the last good
+// update, not the built-in table: the check had left the stored copy unloaded
+// to make way for the newer one.
+TEST_F(UpdateFlow, ANewerTableThatFailsLeavesTheStoredUpdateInUse) {
+  for (const LoopbackHttpServer::Response& bad :
+       {LoopbackHttpServer::Response{404, "no"}, LoopbackHttpServer::Response{200, "[{\"ID\": 4001"},
+        LoopbackHttpServer::Response{200, testing_support::ChangedStringTable(), Mode::CutShort, 40}}) {
+    StoreLastUpdate({{"doll", 1}, {"string", 2}, {"effect", 1}});
+    StoreLocal("string.json", testing_support::ChangedStringTable() + "\n");
+    ServeList({{"doll", 1}, {"string", 3}, {"effect", 1}});
+    server.Set("/files/json/string.json", bad);
+    const int asked = server.CountRequests("/files/json/string.json");
+    Check();
+    EXPECT_EQ(server.CountRequests("/files/json/string.json"), asked + 1) << bad.body;
+    EXPECT_EQ(DataTableManager::GetTableString(4001), "更新後的得分") << bad.body;
+    EXPECT_EQ(State(EnumDataTables::StringData), ReadDataState::ReadError) << "the update itself failed";
+    EXPECT_EQ(Local("string.json"), testing_support::ChangedStringTable() + "\n");
+  }
+}
+
 TEST_F(UpdateFlow, A404IsReportedAsNotFound) {
   StoreLastUpdate(kAllAtOne);
   ServeList({{"doll", 1}, {"string", 2}, {"effect", 1}});
