@@ -163,7 +163,8 @@ class Windowed final : public RunMode {
     // How the frames kept up, for anyone comparing machines or builds.
     if (frames_ && frames_->frames_drawn() > 0) {
       const auto spread = engine::debug::FrameStats::Recent();
-      engine::log::Info(fmt::format("{} frames drawn; the last {}: median {:.1f} ms, 95th percentile {:.1f} ms",
+      engine::log::Info(fmt::format("{} frames drawn; frame intervals (the last {}): median {:.1f} ms, "
+                                    "95th percentile {:.1f} ms",
                                     frames_->frames_drawn(), spread.frames, spread.median * 1000.0,
                                     spread.p95 * 1000.0));
     }

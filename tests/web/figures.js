@@ -236,7 +236,7 @@ function measureDesktop(figures) {
                           { env, encoding: 'utf8' });
     const log = fs.readFileSync(path.join(dir, 'd', 'marble.log'), 'utf8');
     const first = log.match(/first frame after (\d+) ms/);
-    const frames = log.match(/the last (\d+): median ([\d.]+) ms, 95th percentile ([\d.]+) ms/);
+    const frames = log.match(/frame intervals \(the last (\d+)\): median ([\d.]+) ms, 95th percentile ([\d.]+) ms/);
     const rss = (run.stderr || '').match(/maxrss (\d+)/);
     const renderer = log.match(/renderer (\w+)/);
     if (!first || !frames) throw new Error(`the desktop run left no figures (exit ${run.status}): ${run.stderr}`);
