@@ -86,6 +86,7 @@ void BM_TickMainSceneAtRest(benchmark::State& state) {
     for (auto _ : state) e.Tick();
     state.counters["components"] = static_cast<double>(e.scene().ComponentCount());
     state.counters["per_frame"] = static_cast<double>(e.scene().PerFrameCount());
+    state.counters["walked"] = static_cast<double>(e.scene().WalkedCount());
   }
 }
 BENCHMARK(BM_TickMainSceneAtRest)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,14 @@
 // Loading the data tables: the table manager (parse, bind every member with
-// its conversion rules, file by id, line breaks) against a bare
-// nlohmann::json::parse of the same texts; and the hot text lookup.
+// its conversion rules, file by id, line breaks) against nlohmann's SAX
+// interface binding the same texts straight into plain structs
+// (bench/peers/sax_tables.h), and against a bare nlohmann::json::parse of
+// them into a tree; and the hot text lookup.
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include "game/core/game_main.h"
 #include "game/data/data_table_manager.h"
 #include "game/data/table_check.h"
+#include "peers/sax_tables.h"
 
 namespace {
 
@@ -98,6 +102,78 @@ void BM_ParseThreeTablesBare(benchmark::State& state) {
   SetBytes(state, t.doll.size() + t.text.size() + t.effect.size());
 }
 BENCHMARK(BM_ParseThreeTablesBare);
+
+// What the peer loads that the manager does not (empty when both hold the
+// same records in the same order with the same texts in both languages).
+std::string PeerDiffers(const Tables& t) {
+  auto& manager = DataTableManager::Instance();
+  manager.LoadIntoTable(EnumDataTables::DollData, t.doll);
+  manager.LoadIntoTable(EnumDataTables::StringData, t.text);
+  manager.LoadIntoTable(EnumDataTables::EffectData, t.effect);
+  bare_tables::Table<bare_tables::Doll> dolls;
+  bare_tables::Table<bare_tables::Text> texts;
+  bare_tables::Table<bare_tables::Effect> effects;
+  bare_tables::Load<bare_tables::Doll>(t.doll, bare_tables::kDollMembers, dolls);
+  bare_tables::Load<bare_tables::Text>(t.text, bare_tables::kTextMembers, texts);
+  bare_tables::ReplaceLineBreaks(texts);
+  bare_tables::Load<bare_tables::Effect>(t.effect, bare_tables::kEffectMembers, effects);
+
+  const auto game_dolls = DataTableManager::GetAllDoll();
+  if (game_dolls.size() != dolls.rows.size()) return "the number of dolls";
+  for (std::size_t i = 0; i < dolls.rows.size(); ++i) {
+    const auto& a = game_dolls[i];
+    const auto& b = dolls.rows[i];
+    if (std::tie(a.ID, a.Art2D, a.NameID, a.Kind, a.Page, a.StackAmount, a.Lv, a.Dmg, a.Spd, a.Dur, a.Descripts, a.Eff,
+                 a.Price) != std::tie(b.ID, b.Art2D, b.NameID, b.Kind, b.Page, b.StackAmount, b.Lv, b.Dmg, b.Spd,
+                                      b.Dur, b.Descripts, b.Eff, b.Price))
+      return fmt::format("doll {}", b.ID);
+  }
+  for (const auto& b : effects.rows) {
+    const auto a = DataTableManager::GetEffData(b.ID);
+    if (std::tie(a.ID, a.Gruop, a.ParmA, a.ParmB, a.ParmC, a.ParmD, a.ParmE, a.Discript) !=
+        std::tie(b.ID, b.Gruop, b.ParmA, b.ParmB, b.ParmC, b.ParmD, b.ParmE, b.Discript))
+      return fmt::format("effect {}", b.ID);
+  }
+  game::GameMain::saveData = std::make_unique<game::PlayerSaveData>();
+  std::string differs;
+  for (const std::int32_t language : {0, 1}) {
+    game::GameMain::saveData->LanguageSet = language;
+    std::string all;
+    for (const auto& record : texts.rows) {
+      if (static_cast<std::size_t>(language) < record.Content.size()) all += record.Content[static_cast<std::size_t>(language)];
+      all += '\n';
+    }
+    if (all != DataTableManager::GetAllString()) differs = fmt::format("the texts of language {}", language);
+  }
+  game::GameMain::saveData.reset();
+  return differs;
+}
+
+// The peer of loading: the same three texts bound by nlohmann's SAX
+// interface into plain structs with the same number rules, filed by ID, line
+// breaks made.
+void BM_LoadThreeTablesBareSax(benchmark::State& state) {
+  const Tables& t = BuiltIn();
+  bare_tables::Table<bare_tables::Doll> dolls;
+  bare_tables::Table<bare_tables::Text> texts;
+  bare_tables::Table<bare_tables::Effect> effects;
+  if (const std::string differs = PeerDiffers(t); !differs.empty()) {
+    state.SkipWithError(("the peer does not load what the game loads: " + differs).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    bare_tables::Load<bare_tables::Doll>(t.doll, bare_tables::kDollMembers, dolls);
+    bare_tables::Load<bare_tables::Text>(t.text, bare_tables::kTextMembers, texts);
+    bare_tables::ReplaceLineBreaks(texts);
+    bare_tables::Load<bare_tables::Effect>(t.effect, bare_tables::kEffectMembers, effects);
+    benchmark::DoNotOptimize(dolls);
+    benchmark::DoNotOptimize(texts);
+    benchmark::DoNotOptimize(effects);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state, t.doll.size() + t.text.size() + t.effect.size());
+}
+BENCHMARK(BM_LoadThreeTablesBareSax);
 
 // The exact check a table passes at start-up and before it is stored (a
 // parse, the duplicate-member pass and a conversion of every member), against

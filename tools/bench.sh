@@ -10,7 +10,7 @@ bash tools/install-deps.sh
 BUILD=build/bench
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARBLE_BUILD_TESTS=OFF
 cmake --build "$BUILD" -j "$(nproc)" --target marble_bench marble marble_board_dump marble_bare_selfplay \
-  marble_bare_selfplay_stock
+  marble_bare_selfplay_stock marble_bare_window
 if [ "${1:-}" = "--report" ]; then
   shift
   exec python3 tools/bench_report.py "$BUILD" "$@"

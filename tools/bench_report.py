@@ -78,6 +78,19 @@ def side_by_side(cmds):
     return total
 
 
+def first_present(cmd, env, log=None):
+    """Milliseconds from starting `cmd` to its first picture presented: the
+    steady-clock reading the program reports at its present (on stdout, or
+    in the log file `log`) against the same clock read just before the start."""
+    start = time.monotonic()
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env).stdout
+    if log is not None:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            out = f.read()
+    found = re.findall(r"(?:first frame after \d+ ms \(steady clock|presented at) ([0-9.]+) s", out)
+    return (float(found[-1]) - start) * 1e3 * 1e3  # microseconds, as the other figures
+
+
 def one_core():
     """The core the single-core figures are pinned to: the last one this process may use."""
     return max(os.sched_getaffinity(0))
@@ -91,7 +104,9 @@ def run_program(build, repetitions):
     cores = len(os.sched_getaffinity(0))
     core = str(one_core())
     pin = ["taskset", "-c", core]
-    names = ("program:script-10-screenshots", "program:script-no-screenshot",
+    window = os.path.join(build, "bench", "marble_bare_window")
+    names = ("program:first-present", "program:first-present-bare", "program:first-present-gl",
+             "program:first-present-gl-bare", "program:script-10-screenshots", "program:script-no-screenshot",
              "program:script-10-screenshots-one-core", "program:script-no-screenshot-one-core",
              "program:selfplay", "program:selfplay-bare-stock", "program:selfplay-bare",
              "program:selfplay-jobs", "program:selfplay-bare-jobs")
@@ -106,6 +121,27 @@ def run_program(build, repetitions):
             f.writelines("wait 60\n" for _ in range(10))
         board = os.path.join(tmp, "board1.txt")
         subprocess.run([dump, "1", board], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The first window present, on SDL's dummy video driver (software drawing) and on its offscreen
+        # one (OpenGL through EGL, Mesa here), beside a bare SDL2 window of the same size and flags
+        # presenting once. The game plays a returning player: its folder has been used once.
+        for driver, suffix in (("dummy", ""), ("offscreen", "-gl")):
+            env = dict(os.environ, SDL_VIDEODRIVER=driver, SDL_AUDIODRIVER="dummy")
+            folder = os.path.join(tmp, f"window-{driver}")
+            game = [marble, "--frames", "1", "--window-size", "720x1280", "--data-dir", folder]
+            try:
+                subprocess.run(game, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+                subprocess.run([window, "720", "1280"], check=True, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, env=env)
+            except subprocess.CalledProcessError:
+                print(f"no first-present figures on SDL's {driver} video driver: it does not open here")
+                continue
+            for r in range(repetitions):
+                runs = [(f"program:first-present{suffix}", lambda: first_present(game, env, os.path.join(folder, "marble.log"))),
+                        (f"program:first-present{suffix}-bare", lambda: first_present([window, "720", "1280"], env))]
+                if r % 2:
+                    runs.reverse()
+                for name, run in runs:
+                    figures[name].append(run())
         for r in range(repetitions):
             order = [("program:script-10-screenshots", shots, []), ("program:script-no-screenshot", plain, []),
                      ("program:script-10-screenshots-one-core", shots, pin),
@@ -136,7 +172,7 @@ def run_program(build, repetitions):
                 jobs.reverse()
             for name, run in jobs:
                 figures[name].append(1e6 / run())
-    medians = {name: statistics.median(values) for name, values in figures.items()}
+    medians = {name: statistics.median(values) for name, values in figures.items() if values}
     return medians, cores
 
 

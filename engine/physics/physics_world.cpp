@@ -126,8 +126,11 @@ void PhysicsWorld::Tick(float delta_seconds) {
   ticking_ = true;
   const bool step = std::isfinite(delta_seconds) && delta_seconds > 0.0F;
   SyncFromNodes(step ? delta_seconds : 0.0F);
-  if (step) {
-    const float h = delta_seconds / static_cast<float>(settings_.sub_steps);
+  const float h = step ? delta_seconds / static_cast<float>(settings_.sub_steps) : 0.0F;
+  // A world asleep costs Box2D a walk over every body and contact per step
+  // and changes nothing: while the ball rests and the game writes nothing
+  // into the world, the tick steps nothing.
+  if (step && !StepWouldDoNothing(h)) {
     for (int i = 0; i < settings_.sub_steps; ++i) {
       in_step_ = true;
       world_->Step(h, settings_.velocity_iterations, settings_.position_iterations);
@@ -135,11 +138,46 @@ void PhysicsWorld::Tick(float delta_seconds) {
       ++steps_run_;
     }
     world_->ClearForces();
+    MarkStepped(h);
   }
   WriteToNodes();
   RetryDeferredBullets();
   DispatchEvents();  // a listener that calls Tick again is ignored
   ticking_ = false;
+}
+
+// Box2D's step with no body awake only clears flags and finds no islands,
+// but what the game writes between steps waits in the world for the next
+// one: a moved or retyped body (its proxies wait in the broad phase's move
+// buffer), a new fixture or body, a new joint. Any of those, or another
+// step length (the solver's warm start scales by the last one), steps as
+// before, so a run is the same bit for bit with or without this.
+bool PhysicsWorld::StepWouldDoNothing(float sub_step) const {
+  if (stepped_contacts_ < 0 || sub_step != stepped_sub_step_) return false;
+  if (world_->GetContactCount() != stepped_contacts_ || world_->GetJointCount() != stepped_joints_) return false;
+  std::size_t i = 0;
+  for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext(), ++i) {
+    if (b->IsAwake() || i >= stepped_bodies_.size()) return false;
+    const BodyMark& m = stepped_bodies_[i];
+    const b2Vec2 p = b->GetPosition();
+    const float angle = b->GetAngle();
+    if (m.body != b || m.fixtures != b->GetFixtureList() || m.type != static_cast<int>(b->GetType()) ||
+        !SameBits(&m.x, &p.x, sizeof(float)) || !SameBits(&m.y, &p.y, sizeof(float)) ||
+        !SameBits(&m.angle, &angle, sizeof(float)))
+      return false;
+  }
+  return i == stepped_bodies_.size();
+}
+
+void PhysicsWorld::MarkStepped(float sub_step) {
+  stepped_bodies_.clear();
+  for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+    const b2Vec2 p = b->GetPosition();
+    stepped_bodies_.push_back({b, b->GetFixtureList(), p.x, p.y, b->GetAngle(), static_cast<int>(b->GetType())});
+  }
+  stepped_contacts_ = world_->GetContactCount();
+  stepped_joints_ = world_->GetJointCount();
+  stepped_sub_step_ = sub_step;
 }
 
 int PhysicsWorld::body_count() const { return world_->GetBodyCount(); }

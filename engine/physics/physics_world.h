@@ -184,6 +184,10 @@ class PhysicsWorld final : public TickSystem {
   void WakeBodiesTouching(const std::vector<b2Fixture*>& fixtures);
   void WakeBodiesTouching(b2Body& body);
 
+  // Whether Box2D's step would leave the world as it is: every body asleep
+  // and nothing written into the world since the last step (see Tick).
+  bool StepWouldDoNothing(float sub_step) const;
+  void MarkStepped(float sub_step);
   // Box2D callbacks (recording only).
   void OnContact(b2Contact& contact, bool begin);
 
@@ -198,6 +202,18 @@ class PhysicsWorld final : public TickSystem {
   std::vector<std::unique_ptr<detail::StaticGroup>> groups_;  // in the order they were made
   std::unordered_map<std::uint64_t, detail::StaticGroup*> group_of_base_;  // by the base's object id
   std::uint64_t steps_run_ = 0;
+  // Each body as the last step left it (before the nodes were written back),
+  // to tell a world that has not changed since from one the game wrote into.
+  struct BodyMark {
+    const b2Body* body;
+    const b2Fixture* fixtures;  // the head of its fixture list: a new fixture goes first
+    float x, y, angle;
+    int type;
+  };
+  std::vector<BodyMark> stepped_bodies_;
+  int stepped_contacts_ = -1;  // -1: no step yet
+  int stepped_joints_ = 0;
+  float stepped_sub_step_ = 0;
   bool ticking_ = false;
   bool in_step_ = false;  // inside Box2D's Step: events are stamped with the step
 };

@@ -84,10 +84,12 @@ bool WindowedFrames::Frame() {
 
   if (!drawn_) {
     drawn_ = true;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                          options_.started)
-                        .count();
-    log::Info(fmt::format("first frame after {} ms", ms));
+    const auto now = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - options_.started).count();
+    // The clock's own reading too: a benchmark that started the program
+    // times it from the start of the process, before main.
+    log::Info(fmt::format("first frame after {} ms (steady clock {:.6f} s)", ms,
+                          std::chrono::duration<double>(now.time_since_epoch()).count()));
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/reflect/json_binder_internal.h"
+#include "engine/reflect/text_values.h"
 
 namespace engine::reflect {
 namespace {
@@ -84,10 +85,13 @@ class StreamBinder {
   // --- the parser's events ---------------------------------------------
   bool null() { return Scalar(json(nullptr)); }
   bool boolean(bool value) { return Scalar(json(value)); }
-  bool number_integer(std::int64_t value) { return Scalar(json(value)); }
+  bool number_integer(std::int64_t value) { return StoredInPlace(value) || Scalar(json(value)); }
   bool number_unsigned(std::uint64_t value) {
     if (Skipping()) return true;
-    if (value <= static_cast<std::uint64_t>(INT64_MAX)) return Scalar(json(static_cast<std::int64_t>(value)));
+    if (value <= static_cast<std::uint64_t>(INT64_MAX)) {
+      const auto whole = static_cast<std::int64_t>(value);
+      return StoredInPlace(whole) || Scalar(json(whole));
+    }
     NoteNumber(std::to_string(value));
     return Scalar(json(std::int64_t{0}));
   }
@@ -102,14 +106,17 @@ class StreamBinder {
     if (Skipping()) return true;
     if (!frames_.empty()) {
       Frame& frame = frames_.back();
-      // The common cases, a text for a text field or element, without a tree value.
+      // The common cases, a text for a text field or element, without a tree
+      // value. Copied, not moved: the parser's buffer keeps its room for the
+      // next text, and the copy takes one allocation of the right size,
+      // where a moved-out buffer would grow again character by character.
       if (frame.kind == FrameKind::Record && frame.pending != nullptr && frame.pending->type->kind == Kind::Text) {
-        *static_cast<std::string*>(frame.pending->Address(frame.target)) = std::move(value);
+        *static_cast<std::string*>(frame.pending->Address(frame.target)) = value;
         frame.pending = nullptr;
         return true;
       }
       if (frame.kind == FrameKind::Elements && !frame.failed && frame.type->element->kind == Kind::Text) {
-        *static_cast<std::string*>(NextElement(frame)) = std::move(value);
+        *static_cast<std::string*>(NextElement(frame)) = value;
         return true;
       }
     }
@@ -189,6 +196,27 @@ class StreamBinder {
     std::size_t begin = 0;
   };
 
+  // The common case of the tables, an integer for an integer field that it
+  // fits, stored without a tree value. Anything else (another field type, a
+  // value out of range, whose message the tree binder writes) takes the
+  // general path.
+  bool StoredInPlace(std::int64_t value) {
+    if (frames_.empty()) return false;
+    Frame& top = frames_.back();
+    if (top.kind != FrameKind::Record || top.pending == nullptr) return false;
+    const TypeDescriptor& type = *top.pending->type;
+    if (type.kind != Kind::SignedInt && type.kind != Kind::UnsignedInt) return false;
+    const WholeNumber number = WholeNumber::FromSigned(value);
+    if (!FitsInteger(number, type.is_signed, type.bits)) return false;
+    void* out = top.pending->Address(top.target);
+    if (type.is_signed)
+      type.store_signed(out, value);
+    else
+      type.store_unsigned(out, number.magnitude);
+    top.pending = nullptr;
+    return true;
+  }
+
   bool Skipping() const { return !frames_.empty() && frames_.back().kind == FrameKind::Skip; }
 
   bool Fail(std::string message) {
@@ -267,13 +295,15 @@ class StreamBinder {
           return true;
         }
         if (!object && StreamsElements(*field->type)) {
-          Frame f;
+          void* scratch = Scratch(*field->type);
+          const std::size_t begin = OpenedAt();
+          Frame& f = frames_.emplace_back();
           f.kind = FrameKind::Elements;
           f.type = field->type;
           f.field = field;
-          f.target = Scratch(*field->type);
-          f.begin = OpenedAt();
-          return Push(std::move(f));
+          f.target = scratch;
+          f.begin = begin;
+          return true;
         }
         return PushSkip(true, field);
       }
@@ -294,30 +324,40 @@ class StreamBinder {
         return true;
       }
       case FrameKind::Elements: {
-        Frame done = std::move(top);
-        frames_.pop_back();
-        Frame& owner = frames_.back();
-        if (!done.failed) {
-          done.type->move_assign(done.field->Address(owner.target), done.target);
+        if (!top.failed) {
+          const TypeDescriptor& type = *top.type;
+          const Field& field = *top.field;
+          void* scratch = top.target;
+          frames_.pop_back();
+          Frame& owner = frames_.back();
+          // The field's old value goes to the scratch array, whose storage
+          // the next array of this type fills again.
+          type.swap(field.Address(owner.target), scratch);
           owner.pending = nullptr;
           return true;
         }
+        Frame done = std::move(top);
+        frames_.pop_back();
         // Read again as a tree: the tree binder fails it with its own lines.
         done.type->array_resize(done.target, 0);
         Reread(done);
         return true;
       }
       case FrameKind::Record: {
-        Frame done = std::move(top);
-        frames_.pop_back();
-        if (frames_.empty()) root_done_ = true;
-        if (done.parent_field != nullptr) {
-          Frame& parent = frames_.back();
-          done.type->move_assign(done.parent_field->Address(parent.target), done.target);
-          parent.pending = nullptr;
-        } else {
+        if (top.parent_field == nullptr) {
+          frames_.pop_back();
+          if (frames_.empty()) root_done_ = true;
           ++report_.records;
+          return true;
         }
+        // A nested record: its fresh value moves into the field of the record around it.
+        const TypeDescriptor& type = *top.type;
+        const Field& field = *top.parent_field;
+        const std::unique_ptr<TempValue> fresh = std::move(top.fresh);
+        frames_.pop_back();
+        Frame& parent = frames_.back();
+        type.move_assign(field.Address(parent.target), fresh->get());
+        parent.pending = nullptr;
         return true;
       }
       case FrameKind::TopArray:
@@ -329,14 +369,17 @@ class StreamBinder {
   }
 
   bool OpenRecord(const TypeDescriptor& type, void* target, BindLevel level, const Field* parent_field) {
-    if (!Streams(type)) return PushSkip(true, nullptr, &type, target, level);
-    Frame f;
+    if (&type != streamed_) {
+      if (!Streams(type)) return PushSkip(true, nullptr, &type, target, level);
+      streamed_ = &type;  // the records of a list are all of one type: asked once
+    }
+    Frame& f = frames_.emplace_back();
     f.kind = FrameKind::Record;
     f.type = &type;
     f.target = target;
     f.level = level;
     f.parent_field = parent_field;
-    return Push(std::move(f));
+    return true;
   }
 
   // An empty array value to fill, one at a time (never two at once).
@@ -425,12 +468,14 @@ class StreamBinder {
 
   const Field* FindMember(Frame& frame, std::string_view name) {
     const auto fields = frame.type->fields;
-    for (std::size_t n = 0; n < fields.size(); ++n) {
-      const std::size_t i = (frame.next_field + n) % fields.size();
+    const std::size_t count = fields.size();
+    std::size_t i = frame.next_field < count ? frame.next_field : 0;
+    for (std::size_t tried = 0; tried < count; ++tried) {
       if (fields[i].name == name) {
         frame.next_field = i + 1;
         return &fields[i];
       }
+      if (++i == count) i = 0;
     }
     return nullptr;
   }
@@ -478,6 +523,7 @@ class StreamBinder {
   std::unique_ptr<TempValue> list_value_;
   std::unique_ptr<TempValue> scratch_;
   const TypeDescriptor* scratch_type_ = nullptr;
+  const TypeDescriptor* streamed_ = nullptr;  // the last record type found to stream
   std::vector<Frame> frames_;
   int open_ = 0;
   bool root_done_ = false;

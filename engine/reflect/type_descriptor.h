@@ -110,6 +110,9 @@ struct TypeDescriptor {
   void (*construct)(void* storage) = nullptr;
   void (*destroy)(void* object) = nullptr;
   void (*move_assign)(void* to, void* from) = nullptr;
+  // Exchanges two values: a scratch value handed over this way keeps the
+  // target's old storage for its next use.
+  void (*swap)(void* a, void* b) = nullptr;
 
   // Scalars: Bool and signed integers (and enumerations over a signed
   // integer) use the signed pair, unsigned ones the unsigned pair, Float the
@@ -272,6 +275,11 @@ void MoveAssign(void* to, void* from) {
 }
 
 template <class T>
+void Swap(void* a, void* b) {
+  using std::swap;
+  swap(*static_cast<T*>(a), *static_cast<T*>(b));
+}
+template <class T>
 std::int64_t LoadSigned(const void* object) {
   return static_cast<std::int64_t>(*static_cast<const T*>(object));
 }
@@ -360,6 +368,7 @@ constexpr TypeDescriptor MakeDescriptor() {
   d.construct = &Construct<T>;
   d.destroy = &Destroy<T>;
   d.move_assign = &MoveAssign<T>;
+  d.swap = &Swap<T>;
   if constexpr (HasCustomCodec<T>) {
     d.kind = Kind::Custom;
     d.name = kCustomCodec<T>.name;

@@ -15,6 +15,18 @@ void Component::set_enabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return live_; }
 
+void Component::SleepUpdates() {
+  if (updates_asleep_) return;
+  updates_asleep_ = true;
+  if (node_) node_->scene().LeaveWalk(*this);
+}
+
+void Component::WakeUpdates() {
+  if (!updates_asleep_) return;
+  updates_asleep_ = false;
+  if (node_) node_->scene().JoinWalk(*this);
+}
+
 std::uint64_t Component::StartRoutine(Routine routine) { return scene().routines().Start(*this, std::move(routine)); }
 void Component::StopRoutine(std::uint64_t id) { scene().routines().Stop(id); }
 void Component::StopAllRoutines() { scene().routines().StopAllOf(*this); }

@@ -6,7 +6,8 @@
 //   OnEnable   each time it becomes live (active and enabled)
 //   OnStart    once, at the start of the next per-frame phase after it became live,
 //              before its first OnUpdate
-//   OnUpdate   every tick while live, in update order (lower first, then creation)
+//   OnUpdate   every tick while live, in update order (lower first, then creation),
+//              unless its updates sleep (SleepUpdates) until woken
 //   OnDisable  each time it stops being live
 //   OnFocus    application focus gained or lost
 //   OnQuit     once, when the application quits
@@ -59,6 +60,14 @@ class Component : public Object {
   // out of its per-frame walk (most components have no per-frame work).
   // An override must not call it.
   virtual void OnUpdate() { update_is_noop_ = true; }
+  // A component whose per-frame work comes and goes (a countdown, a motion
+  // that ends) leaves the walk while it has nothing to do and comes back when
+  // something starts it again, so a still scene costs only what moves. Both
+  // may be called at any time, also from inside an OnUpdate; a woken
+  // component later in this tick's update order still runs this tick.
+  void SleepUpdates();
+  void WakeUpdates();
+  bool updates_asleep() const { return updates_asleep_; }
   virtual void OnFocus(bool /*focused*/) {}
   virtual void OnQuit() {}
   virtual void OnDestroy() {}
@@ -74,6 +83,9 @@ class Component : public Object {
   bool enable_ran_ = false;  // OnEnable ran and OnDisable has not
   bool destroy_queued_ = false;
   bool update_is_noop_ = false;  // OnUpdate is the base's: nothing to call each tick
+  bool updates_asleep_ = false;  // SleepUpdates until WakeUpdates
+  bool in_walk_ = false;         // in the scene's per-frame walk
+  int walk_order_ = 0;           // UpdateOrder() when it joined the walk
   std::uint64_t sequence_ = 0;  // creation order, for a stable update order
 };
 

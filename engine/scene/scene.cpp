@@ -96,6 +96,7 @@ void Scene::RefreshLiveness(Node& subtree) {
   CollectTransitions(subtree, parent_active, to_live, to_dead);
   for (Component* c : to_dead) {
     c->live_ = false;
+    LeaveWalk(*c);
     // Only a component that saw OnEnable hears OnDisable (one that hides itself
     // in OnCreate, or still waits in a batch, never did).
     if (c->enable_ran_) {
@@ -139,6 +140,7 @@ void Scene::MakeLive(const std::vector<Component*>& components) {
     c->enable_ran_ = true;
     c->OnEnable();
     if (!c->started_) pending_start_.push_back(ref);
+    else if (c->live_) JoinWalk(*c);
   }
 }
 
@@ -149,10 +151,47 @@ void Scene::SortUpdateList() {
     if (oa != ob) return oa < ob;
     return a->sequence_ < b->sequence_;
   });
-  tick_list_.clear();
-  for (const auto& ref : update_list_)
-    if (!HasNoUpdate(*ref)) tick_list_.push_back(ref);
   update_list_dirty_ = false;
+}
+
+void Scene::JoinWalk(Component& c) {
+  if (c.in_walk_ || !c.live_ || !c.started_ || c.updates_asleep_ || HasNoUpdate(c)) return;
+  c.in_walk_ = true;
+  c.walk_order_ = c.UpdateOrder();
+  // Its place in update order among the entries there are (a few dozen at
+  // most): after the last one that runs before it.
+  const auto runs_after = [&c](const Component* other) {
+    return other->walk_order_ > c.walk_order_ || (other->walk_order_ == c.walk_order_ && other->sequence_ > c.sequence_);
+  };
+  std::size_t at = tick_list_.size();
+  while (at > 0 && (!tick_list_[at - 1] || runs_after(tick_list_[at - 1]))) --at;
+  tick_list_.insert(tick_list_.begin() + static_cast<std::ptrdiff_t>(at), &c);
+  // Behind the walk: its turn in this tick has passed.
+  if (walking_ && at <= walk_at_) ++walk_at_;
+}
+
+void Scene::LeaveWalk(Component& c) {
+  if (!c.in_walk_) return;
+  c.in_walk_ = false;
+  auto it = std::find(tick_list_.begin(), tick_list_.end(), &c);
+  if (it == tick_list_.end()) return;
+  if (walking_) {
+    *it = nullptr;
+    walk_holes_ = true;
+  } else {
+    tick_list_.erase(it);
+  }
+}
+
+std::size_t Scene::PerFrameCount() const {
+  std::size_t n = 0;
+  for (const auto& ref : update_list_)
+    if (const Component* c = ref.get(); c && !HasNoUpdate(*c)) ++n;
+  return n;
+}
+
+std::size_t Scene::WalkedCount() const {
+  return static_cast<std::size_t>(std::count_if(tick_list_.begin(), tick_list_.end(), [](const Component* c) { return c; }));
 }
 
 void Scene::RunStarts() {
@@ -173,26 +212,27 @@ void Scene::RunStarts() {
     if (!c->live_) continue;
     c->started_ = true;
     c->OnStart();
+    JoinWalk(*c);
   }
 }
 
 void Scene::RunUpdates() {
-  if (update_list_dirty_) SortUpdateList();
-  // Components added during this pass are appended after `count`: they wait for the next tick.
-  const std::size_t count = tick_list_.size();
-  bool found_noop = false;
-  for (std::size_t i = 0; i < count && i < tick_list_.size(); ++i) {
-    Component* c = tick_list_[i].get();
-    if (c && c->live_ && c->started_) {
-      c->OnUpdate();
-      found_noop = found_noop || c->update_is_noop_;
+  walking_ = true;
+  for (walk_at_ = 0; walk_at_ < tick_list_.size(); ++walk_at_) {
+    Component* c = tick_list_[walk_at_];
+    if (!c) continue;
+    c->OnUpdate();
+    // The base's OnUpdate: the type has no per-frame work, and every other
+    // component of it stays out of the walk from now on.
+    if (c->update_is_noop_) {
+      noop_update_types_.insert(typeid(*c));
+      LeaveWalk(*c);
     }
   }
-  // Components that turned out to have no per-frame work leave the walk.
-  if (found_noop) {
-    for (const auto& ref : tick_list_)
-      if (ref && ref->update_is_noop_) noop_update_types_.insert(typeid(*ref.get()));
-    std::erase_if(tick_list_, [this](const Ref<Component>& r) { return r && HasNoUpdate(*r); });
+  walking_ = false;
+  if (walk_holes_) {
+    std::erase(tick_list_, nullptr);
+    walk_holes_ = false;
   }
 }
 
@@ -217,6 +257,7 @@ void Scene::BroadcastQuit() {
 void Scene::CallDestroyHooks(Node& node) {
   for (const auto& c : node.components_) {
     c->live_ = false;
+    LeaveWalk(*c);
     if (c->enable_ran_) {
       c->enable_ran_ = false;
       c->OnDisable();
@@ -240,6 +281,7 @@ void Scene::DestroyNow(Node& node) {
 }
 
 void Scene::FlushDestroys() {
+  if (destroy_components_.empty() && destroy_nodes_.empty()) return;
   // Hooks may queue further destroys: keep going until nothing is left.
   while (!destroy_components_.empty() || !destroy_nodes_.empty()) {
     std::vector<Ref<Component>> components;
@@ -249,6 +291,7 @@ void Scene::FlushDestroys() {
       if (!c) continue;
       Node& node = c->node();
       c->live_ = false;
+      LeaveWalk(*c);
       if (c->enable_ran_) {
         c->enable_ran_ = false;
         c->OnDisable();
@@ -265,6 +308,8 @@ void Scene::FlushDestroys() {
     for (auto& ref : nodes)
       if (Node* n = ref.get()) DestroyNow(*n);
   }
+  // The registry forgets what is gone (it is sorted only when broadcast to).
+  if (update_list_dirty_) std::erase_if(update_list_, [](const Ref<Component>& r) { return !r; });
 }
 
 void Scene::Shutdown() {

@@ -91,12 +91,20 @@ class Scene {
   void Shutdown();
 
   std::size_t ComponentCount() const { return update_list_.size(); }
-  // Components in the per-frame walk: all but those known to have no OnUpdate.
-  std::size_t PerFrameCount() const { return tick_list_.size(); }
+  // Components that may have per-frame work: all but those known to have no OnUpdate.
+  std::size_t PerFrameCount() const;
+  // Those the per-frame walk visits now: live, started, with per-frame work
+  // and not asleep.
+  std::size_t WalkedCount() const;
 
   // Called by Node when activity, parent or components change.
   void RefreshLiveness(Node& subtree);
   void RegisterComponent(Component& component);
+  // The per-frame walk's membership (Component::SleepUpdates, WakeUpdates and
+  // the lifecycle call these): a component is in it exactly while it is
+  // live, started, not asleep and not known to have no OnUpdate.
+  void JoinWalk(Component& component);
+  void LeaveWalk(Component& component);
 
  private:
   void CollectTransitions(Node& node, bool parent_active, std::vector<Component*>& to_live,
@@ -109,8 +117,15 @@ class Scene {
 
   std::unique_ptr<Node> root_;
   RoutineScheduler routines_;
-  std::vector<Ref<Component>> update_list_;  // every component, in update order
-  std::vector<Ref<Component>> tick_list_;    // those with per-frame work (not yet known to have none)
+  std::vector<Ref<Component>> update_list_;  // every component (in update order once sorted)
+  // The per-frame walk, in update order: only what has per-frame work now,
+  // so a scene of thousands of components walks the few that move. Entries
+  // are live (a component leaves before it can be freed); one that leaves
+  // while the walk runs leaves a null behind, dropped after the walk.
+  std::vector<Component*> tick_list_;
+  std::size_t walk_at_ = 0;  // the entry the walk is at, while it runs
+  bool walking_ = false;
+  bool walk_holes_ = false;
   // Types whose OnUpdate is the base's: a property of the type, so one
   // instance that showed it takes every inactive one out of the walk too.
   std::unordered_set<std::type_index> noop_update_types_;

@@ -112,13 +112,12 @@ float DataTableManager::GetLoadingProgress() const {
 
 void DataTableManager::IndexStrings() {
   _namedTexts.clear();
-  _textLookup.clear();
-  _textLookup.reserve(_stringDatas.size());
+  _namedLanguages.assign(_stringDatas.size(), 0);
+  std::size_t index = 0;
   for (const auto& [key, record] : _stringDatas) {
-    TextLookup lookup{&record, 0};
+    std::uint64_t& named = _namedLanguages[index++];
     for (std::size_t language = 0; language < record.Content.size() && language < 64; ++language)
-      if (record.Content[language].find("%n") != std::string::npos) lookup.named |= std::uint64_t{1} << language;
-    _textLookup.emplace(key, lookup);
+      if (record.Content[language].find("%n") != std::string::npos) named |= std::uint64_t{1} << language;
   }
 }
 
@@ -126,13 +125,13 @@ std::int32_t DataTableManager::CurrentLanguage() { return CurrentReader().langua
 
 const std::string& DataTableManager::GetTableString(std::uint32_t id) {
   static const std::string kNoText;
-  const auto found = _textLookup.find(id);
-  if (found == _textLookup.end()) return kNoText;
-  const TextLookup& lookup = found->second;
+  const std::ptrdiff_t index = _stringDatas.IndexOf(id);
+  if (index < 0) return kNoText;
   const Reader reader = CurrentReader();
-  const std::string* entry = EntryFor(*lookup.record, reader.language);
+  const std::string* entry = EntryFor(_stringDatas.At(static_cast<std::size_t>(index)), reader.language);
   if (entry == nullptr) return kNoText;
-  const bool has_name = reader.language < 64 ? ((lookup.named >> reader.language) & 1U) != 0
+  const std::uint64_t languages = _namedLanguages[static_cast<std::size_t>(index)];
+  const bool has_name = reader.language < 64 ? ((languages >> reader.language) & 1U) != 0
                                           : entry->find("%n") != std::string::npos;
   if (!has_name) return *entry;
   const std::uint64_t key = (static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(reader.language);

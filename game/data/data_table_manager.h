@@ -141,14 +141,10 @@ class DataTableManager {
   static inline DataTable<StringTableData>& _stringDatas = _tables<kTextTable>;
   static inline DataTable<EffectData>& _effectDatas = _tables<EnumDataTables::EffectData>;
 
-  // The string table for GetTableString: one lookup finds the record and
-  // which of its languages hold "%n" (bit n for language n; 64 and up are
-  // looked at in the text).
-  struct TextLookup {
-    const StringTableData* record = nullptr;
-    std::uint64_t named = 0;
-  };
-  static inline std::unordered_map<std::uint32_t, TextLookup> _textLookup;
+  // For GetTableString, beside the string table in its order: which
+  // languages of each record hold "%n" (bit n for language n; 64 and up are
+  // looked at in the text). The table's own index finds the record.
+  static inline std::vector<std::uint64_t> _namedLanguages;
   static void IndexStrings();
 
   // Texts with "%n", with the player's name put in, by id and language.
@@ -211,6 +207,7 @@ template <DataRecord Content>
 bool DataTableManager::LoadData(DataTable<Content>& map, std::string_view text) {
   auto records = ReadTableText<Content>(text);
   if (!records) return false;
+  map.reserve(map.size() + records->size());
   for (auto& record : *records) {
     const std::uint32_t key = record.GetDictionaryKey();
     map.TryAdd(key, std::move(record));

@@ -21,10 +21,23 @@ class KeyedTable {
     return true;
   }
 
+  // Room for `count` entries without growing.
+  void reserve(std::size_t count) {
+    entries_.reserve(count);
+    index_.reserve(count);
+  }
+
   const Value* Find(const Key& key) const {
     const auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].second;
   }
+
+  // Where the entry of `key` is in insertion order, or -1.
+  std::ptrdiff_t IndexOf(const Key& key) const {
+    const auto it = index_.find(key);
+    return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+  }
+  const Value& At(std::size_t index) const { return entries_[index].second; }
 
   bool Contains(const Key& key) const { return index_.contains(key); }
   std::size_t size() const { return entries_.size(); }

@@ -44,9 +44,11 @@ void StandInVideoAd::Show(const std::string& placementId, std::function<void(Sho
   if (mode_ == AdVideoMode::Fail || mode_ == AdVideoMode::Unavailable) {
     CommonFunction::DebugWarning(fmt::format("stand-in video {} could not be shown", placementId));
     pending_ = ShowResult::Failed;
+    WakeUpdates();
     return;
   }
   playing_ = true;
+  WakeUpdates();
   remaining_ = length_;
   watched_ = 0;
   shown_seconds_ = -1;
@@ -76,7 +78,10 @@ void StandInVideoAd::OnUpdate() {
     if (auto callback = std::move(on_result_)) callback(result);
     return;
   }
-  if (!playing_) return;
+  if (!playing_) {
+    SleepUpdates();  // until the next Show
+    return;
+  }
   const float dt = engine::Time::DeltaTime();
   remaining_ -= dt;
   watched_ += dt;

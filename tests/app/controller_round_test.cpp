@@ -4,13 +4,16 @@
 // A turns the tutorial, bets twice, X stops the lamps, the d-pad held down
 // pulls the plunger and lets go to launch, Y asks to cash out, the d-pad
 // moves between No and Yes, A answers, B closes the exit question and, asked
-// again, A on Yes quits. The record on disk then holds the round. (What each
+// again, A on Yes quits. The record on disk then holds the round, and the
+// run's replay ends with the same record. (What each
 // button is, hot-plug and the mappings are tested in controller_test.cpp.)
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
 #include "engine/storage/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/key_tap.h"
+#include "engine/ui/ui_event_system.h"
 #include "game/core/game_main.h"
 #include "game/screens/main/ui_main.h"
 #include "tests/support/test_support.h"
@@ -64,6 +70,20 @@ class ControllerRound : public ::testing::Test {
     RunTicks(6);
   }
   static game::UI_Main& Main() { return *game::UI_Main::Inst; }
+  // What the round and the screen are at, for a failure's message.
+  std::string Where() {
+    std::string out = "balance " + std::to_string(Main().curPoint) + ", bet " + std::to_string(Main().passPoint) +
+                      ", stopped " + std::to_string(Main().StopAlready) + ", question " + std::to_string(Asked());
+    const engine::Node* close = session_->engine().scene().Find("Game/UIRoot/Main/GamePanel/Close");
+    if (close != nullptr) {
+      out += ", cash-out active " + std::to_string(close->ActiveInHierarchy());
+      if (const auto* b = close->GetComponent<engine::ui::Button>()) {
+        const engine::ui::Button* top = engine::ui::TopButtonAt(session_->engine().scene(), b->HitCenterWorld());
+        out += ", on top there: " + (top != nullptr ? top->node().Path() : std::string("nothing"));
+      }
+    }
+    return out;
+  }
   // A question is on show.
   bool Asked() {
     const engine::Node* window = session_->engine().scene().Find("Game/UIRoot/Common/ConfirmWindow");
@@ -80,6 +100,7 @@ TEST_F(ControllerRound, AWholeRoundWithThePadAloneChangesTheRecord) {
   app::RunSettings settings;
   settings.data_dir = dir_.path().string();
   settings.seed = 3;
+  settings.record = (dir_.path() / "pad.replay").string();
   session_ = std::make_unique<app::Session>(settings, app::PickRunMode(settings), std::chrono::steady_clock::now());
   ASSERT_TRUE(session_->Start());
   ASSERT_NE(session_->window(), nullptr);
@@ -122,9 +143,26 @@ TEST_F(ControllerRound, AWholeRoundWithThePadAloneChangesTheRecord) {
   SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
   RunTicks(70);
   SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
-  ASSERT_TRUE(RunUntil([&] { return Main().passPoint == 0; }, 60 * 12)) << "the ball never ended the bet";
+  ASSERT_TRUE(RunUntil([&] { return Main().passPoint == 0; }, 60 * 12)) << "the ball never ended the bet: " << Where();
   const int after_bet = Main().curPoint;
   EXPECT_GE(after_bet, balance - 2) << "a bet ends with its points lost or paid";
+
+  // A hit's payout shows over the buttons for a moment, a big one in a window
+  // of its own, which B closes. (Which it is depends on the frames the
+  // presses fell in: the lamps and the pins draw on one random stream.)
+  const auto cash_out_free = [&] { return engine::ui::KeyTap::Bound(session_->engine().scene(), engine::Key::C); };
+  const auto big_win = [&] {
+    const engine::Node* window = session_->engine().scene().Find("Game/UIRoot/Common/BigPrice");
+    return window != nullptr && window->ActiveInHierarchy();
+  };
+  ASSERT_TRUE(RunUntil([&] { return cash_out_free() || big_win(); }, 600)) << Where();
+  if (big_win()) {
+    RunTicks(180);  // its count runs to the end first, as a tap must wait for
+    Press(SDL_CONTROLLER_BUTTON_B);
+    RunTicks(30);
+    EXPECT_FALSE(big_win()) << "B closes the big win's window";
+  }
+  ASSERT_TRUE(RunUntil(cash_out_free, 600)) << "the cash-out button never came free: " << Where();
 
   // Y asks to cash out. The first d-pad press shows the ring on Yes, Right
   // goes to No, Left back to Yes, and A answers.
@@ -176,6 +214,22 @@ TEST_F(ControllerRound, AWholeRoundWithThePadAloneChangesTheRecord) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(record["Ticket"].get<int>(), after_bet);
   EXPECT_FALSE(record["FirstPlay"].get<bool>());
+  store.reset();
+
+  // The pad's buttons were recorded as the keys they play: the replay, headless,
+  // ends with the same store.
+  std::ifstream file(settings.record);
+  const std::string replay_text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(replay_text.find("key-down down"), std::string::npos) << "the held d-pad is not in the replay";
+  app::RunSettings replay;
+  replay.headless = true;
+  replay.replay = settings.record;
+  replay.data_dir = (dir_.path() / "replayed").string();
+  app::Session again(replay, app::PickRunMode(replay), std::chrono::steady_clock::now());
+  ASSERT_TRUE(again.Start());
+  while (again.Frame()) {
+  }
+  EXPECT_EQ(again.Finish(), 0) << "the replay ended with another record";
 }
 
 }  // namespace

@@ -201,8 +201,11 @@ def lamps():
             {"type": "LightTrigger"},
         ], children=[
             # The first child is the light: active means lit. A lit lamp also
-            # wears a ring, so it reads without telling colours apart.
-            node("On", [sprite("lamp_on", 84, 84, 6)], children=[node("Ring", [sprite("lamp_ring", 104, 104, 7)])]),
+            # wears a ring, so it reads without telling colours apart. Its
+            # Panel lets the roulette's run-down hold the chosen lamps out of
+            # sight until the light running along the row comes to rest.
+            node("On", [sprite("lamp_on", 84, 84, 6), {"type": "Panel"}],
+                 children=[node("Ring", [sprite("lamp_ring", 104, 104, 7)])]),
         ], position=(x, LAMP_Y)))
     return out
 
@@ -414,7 +417,10 @@ def overlay():
     ], position=(0, 260), active=False)
     big = node("BigPrice", [], children=[
         node("Pivot", [], children=[
-            node("Back", [sprite("panel_cell", 720, 1280, 180, color="#00000099", extendToEdges=True), button()]),
+            # A tap anywhere closes it once the count is done; Enter, Space and
+            # Escape are that tap (or Escape would ask to exit the game over it).
+            node("Back", [sprite("panel_cell", 720, 1280, 180, color="#00000099", extendToEdges=True), button(),
+                          key_tap("Enter"), key_tap("Space"), key_tap("Back")]),
             node("Pic", [sprite("glow", 520, 520, 181, color="#FFD24AC0"),
                          {"type": "TweenScale", "enabled": False, "from": [0.3, 0.3, 1], "to": [1, 1, 1],
                           "duration": 0.4, "method": "BounceOut"}], position=(0, 80)),

@@ -28,6 +28,7 @@ void ButtonFeel::OnDestroy() {
 void ButtonFeel::Pressed(engine::ui::Button& button) {
   std::erase_if(moving_, [&](const Moving& m) { return m.button.get() == &button; });
   moving_.push_back({engine::Ref<engine::ui::Button>(&button), 0, true});
+  WakeUpdates();
 }
 
 void ButtonFeel::Released(engine::ui::Button& button) {
@@ -39,6 +40,7 @@ void ButtonFeel::Released(engine::ui::Button& button) {
     }
   }
   moving_.push_back({engine::Ref<engine::ui::Button>(&button), 0, false});
+  WakeUpdates();
 }
 
 void ButtonFeel::OnUpdate() {
@@ -56,6 +58,8 @@ void ButtonFeel::OnUpdate() {
     }
   }
   std::erase_if(moving_, [](const Moving& m) { return !m.button || (!m.down && m.age >= kUpSeconds); });
+  // Every button at rest: nothing to ease until the next press.
+  if (moving_.empty()) SleepUpdates();
 }
 
 }  // namespace game

@@ -260,6 +260,12 @@ void EffectLayer::StepBall(float dt) {
     trail_.clear();
     return;
   }
+  // A node no one wrote since the last look is where it was: nothing to
+  // roll, and a trail already gone has nothing left to fade.
+  const std::uint64_t stamp = b->LatestPoseStamp();
+  if (ball_seen_ && b == ball_node_ && stamp <= ball_stamp_ && trail_.empty()) return;
+  ball_node_ = b;
+  ball_stamp_ = engine::Node::PoseEpoch();
   const Vec2 now = DesignOf(*b);
   if (ball_seen_) {
     const Vec2 d = now - ball_last_;

@@ -123,6 +123,8 @@ class EffectLayer final : public engine::Component, public engine::render::Drawa
   engine::Vec2 shake_offset_{};
   // The ball: where it was, how far it has turned, where it has been.
   bool ball_seen_ = false;
+  const engine::Node* ball_node_ = nullptr;  // the ball node last looked at
+  std::uint64_t ball_stamp_ = 0;             // Node::PoseEpoch() then
   engine::Vec2 ball_last_{};
   float ball_angle_ = 0;
   std::vector<engine::Vec2> trail_;

@@ -47,7 +47,12 @@ void RouletteStopped() {
   if (MachineLights::Inst) MachineLights::Inst->RouletteStopped();
 }
 
+void BetSettled() {
+  if (MachineLights::Inst) MachineLights::Inst->BetSettled();
+}
+
 void Hit(std::int32_t points, std::int32_t balance, bool big) {
+  BetSettled();
   Play(big ? "bigwin" : "new");
   EffectLayer* fx = Fx();
   if (!fx) return;
@@ -62,6 +67,7 @@ void Hit(std::int32_t points, std::int32_t balance, bool big) {
 }
 
 void Miss() {
+  BetSettled();
   Play("miss");
   EffectLayer* fx = Fx();
   if (!fx) return;

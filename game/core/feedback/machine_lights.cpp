@@ -6,6 +6,7 @@
 
 #include "engine/input/input.h"
 #include "engine/time/time.h"
+#include "engine/ui/widget.h"
 #include "game/app/game_settings.h"
 #include "game/core/feedback/effect_layer.h"
 #include "game/core/sound_manager.h"
@@ -22,9 +23,10 @@ constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 // The background's marquee: 15 bulbs a row, 48 pixels apart, 22 pixels in
 // from the top and the bottom edge (tools/assetgen draws them there).
 constexpr int kBulbsPerRow = 15;
-// How long each step of the chaser lasts: quick at first, then slowing
-// to a stop, as a wheel of lights runs down.
-constexpr float kChaseSteps[] = {0.035F, 0.04F, 0.05F, 0.06F, 0.075F, 0.095F, 0.12F, 0.15F, 0.19F, 0.24F};
+// How long each step of the chaser lasts: a little quicker than the spin's
+// own changes at first, then slowing to a stop, as a wheel of lights runs
+// down (about 1.2 s in all).
+constexpr float kChaseSteps[] = {0.05F, 0.055F, 0.065F, 0.075F, 0.09F, 0.11F, 0.135F, 0.165F, 0.2F, 0.25F};
 constexpr int kChaseCount = static_cast<int>(std::size(kChaseSteps));
 constexpr float kFlashSeconds = 0.72F;
 
@@ -54,7 +56,10 @@ void MachineLights::OnDestroy() {
   if (Inst == this) Inst = nullptr;
 }
 
-void MachineLights::OnDisable() { SetStartScale(1); }
+void MachineLights::OnDisable() {
+  SetStartScale(1);
+  HoldChosen(false);
+}
 
 MachineLights::Mood MachineLights::CurrentMood() const {
   MachineHost* host = MachineHost::Current;
@@ -78,19 +83,50 @@ void MachineLights::SetStartScale(float scale) {
   start_scaled_ = scale != 1;
 }
 
+void MachineLights::HoldChosen(bool hold) {
+  if (hold == holding_) return;
+  holding_ = hold;
+  if (const LightManager* l = lights.get())
+    for (const auto& lamp : l->_lightTriggers)
+      if (lamp && lamp->_bt)
+        if (auto* panel = lamp->_bt->GetComponent<engine::ui::Panel>()) panel->alpha = hold ? 0.0F : 1.0F;
+}
+
+void MachineLights::EndChase(bool flash) {
+  chase_step_ = -1;
+  chase_time_ = 0;
+  HoldChosen(false);
+  flash_left_ = flash ? kFlashSeconds : 0;
+}
+
+int MachineLights::ChaserLamp() const {
+  const LightManager* l = lights.get();
+  const int n = l ? static_cast<int>(l->_lightTriggers.size()) : 0;
+  if (chase_step_ < 0 || n == 0) return -1;
+  return ((chase_end_ - (kChaseCount - 1 - chase_step_)) % n + n) % n;
+}
+
+void MachineLights::BetSettled() {
+  if (chase_step_ >= 0) EndChase(false);
+}
+
 void MachineLights::RouletteStopped() {
   const LightManager* l = lights.get();
   if (!l) return;
-  // The chaser comes to rest on the first lit lamp.
-  chase_end_ = 0;
+  EndChase(false);
+  // The chaser comes to rest on the first lit lamp. A stop before the
+  // roulette lit any has chosen no lamp: nothing to run down to.
+  chase_end_ = -1;
   for (std::size_t i = 0; i < l->_lightTriggers.size(); ++i)
     if (l->_lightTriggers[i] && l->_lightTriggers[i]->On) {
       chase_end_ = static_cast<int>(i);
       break;
     }
+  if (chase_end_ < 0) return;
+  // Stop has its own sound; the ticks come with the steps after it.
   chase_step_ = 0;
   chase_time_ = 0;
-  flash_left_ = 0;
+  HoldChosen(true);
 }
 
 void MachineLights::OnUpdate() {
@@ -107,23 +143,36 @@ void MachineLights::OnUpdate() {
   const engine::Node* target = mood_ == Mood::Idle ? startButton.get() : mood_ == Mood::Ready ? betButton.get() : nullptr;
   if (target && target->ActiveInHierarchy()) {
     invite_target_ = target;
-    invite_at_ = EffectLayer::DesignOf(*target);
+    // Its centre moves only with what holds it or with its own place: the
+    // start button's breathing scale (below) leaves it where it is.
+    const engine::Node* holder = target->parent();
+    const std::uint64_t stamp = holder ? holder->LatestPoseStamp() : 0;
+    if (target != invite_node_ || holder != invite_holder_ || stamp > invite_stamp_ ||
+        !(target->local_position() == invite_local_)) {
+      invite_node_ = target;
+      invite_holder_ = holder;
+      invite_stamp_ = engine::Node::PoseEpoch();
+      invite_local_ = target->local_position();
+      invite_at_ = EffectLayer::DesignOf(*target);
+    }
   }
   // The start button breathes gently while it waits.
   if (mood_ == Mood::Idle && startButton && startButton->ActiveInHierarchy())
     SetStartScale(1.0F + 0.035F * std::sin(kTwoPi * 0.8F * time_));
   else
     SetStartScale(1);
+  // The roulette spins again (the next bet): what is left of the last
+  // stop's run-down and flash gives way to it.
+  if (lights && lights->StartRan && (chase_step_ >= 0 || flash_left_ > 0)) EndChase(false);
   if (chase_step_ >= 0) {
     chase_time_ += dt;
     while (chase_step_ >= 0 && chase_time_ >= kChaseSteps[chase_step_]) {
       chase_time_ -= kChaseSteps[chase_step_];
-      ++chase_step_;
-      if (chase_step_ >= kChaseCount) {
-        chase_step_ = -1;
-        flash_left_ = kFlashSeconds;
+      if (chase_step_ + 1 >= kChaseCount) {
+        EndChase(true);
         break;
       }
+      ++chase_step_;
       if (SoundManager::Inst) SoundManager::Inst->PlaySound("tick");
     }
   } else if (flash_left_ > 0) {
@@ -158,11 +207,19 @@ void MachineLights::CollectDraw(engine::render::DrawList& list) const {
       list.Add(Glow(lamps[i], 70, {1, 0.85F, 0.45F, 0.12F + 0.3F * wave}, 8));
     }
   }
-  // The chaser running down to the chosen lamp.
-  if (chase_step_ >= 0 && !lamps.empty()) {
+  // The light running down to the chosen lamp: a lamp lit as the
+  // roulette lights one, the one it has just left fading behind it.
+  if (const int at = ChaserLamp(); at >= 0 && static_cast<std::size_t>(at) < lamps.size()) {
     const int n = static_cast<int>(lamps.size());
-    const int at = ((chase_end_ - (kChaseCount - 1 - chase_step_)) % n + n) % n;
-    list.Add(Glow(lamps[static_cast<std::size_t>(at)], 110, {1, 1, 0.8F, 0.95F}, 8));
+    const float into = std::clamp(chase_time_ / kChaseSteps[chase_step_], 0.0F, 1.0F);
+    if (chase_step_ > 0) {
+      const Vec2 left = lamps[static_cast<std::size_t>((at - 1 + n) % n)];
+      list.Add(Glow(left, 84, {1, 1, 1, 0.45F * (1 - into)}, 6, "lamp_on"));
+    }
+    const Vec2 on = lamps[static_cast<std::size_t>(at)];
+    list.Add(Glow(on, 84, {1, 1, 1, 1}, 6, "lamp_on"));
+    list.Add(Glow(on, 104, {1, 1, 1, 1}, 7, "lamp_ring"));
+    list.Add(Glow(on, 120, {1, 1, 0.8F, 0.7F}, 8));
   }
   // The chosen lamps flash (a flash: not with reduce motion, where they just glow).
   if (flash_left_ > 0 && lights) {

@@ -49,7 +49,10 @@ void LightManager::OnStart() {
 }
 
 void LightManager::OnUpdate() {
-  if (!StartRan) return;
+  if (!StartRan) {
+    SleepUpdates();  // until Play
+    return;
+  }
   Timer += GameMain::CacheDeltaTime;
   if (Timer > TimeDelay) {
     Timer = 0;  // the excess is dropped, not carried over
@@ -60,6 +63,7 @@ void LightManager::OnUpdate() {
 
 void LightManager::Play() {
   StartRan = true;
+  WakeUpdates();
   for (auto& lamp : _lightTriggers)
     if (lamp) lamp->SetTrigger(true);
 }

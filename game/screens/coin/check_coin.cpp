@@ -36,6 +36,20 @@ std::string CheckCoin::TimerText(float seconds) {
   return TwoDigits(minutes) + ":" + TwoDigits(rest);
 }
 
+void CheckCoin::ShowTime(bool paused) {
+  engine::Node* label = _time.get();
+  const int minutes = paused ? 0 : static_cast<int>(Timer / 60.0F);
+  const int rest = paused ? 0 : static_cast<int>(std::fmod(Timer, 60.0F));
+  if (label == time_shown_on_ && paused == time_shown_paused_ && minutes == time_shown_minutes_ &&
+      rest == time_shown_seconds_)
+    return;
+  time_shown_on_ = label;
+  time_shown_paused_ = paused;
+  time_shown_minutes_ = minutes;
+  time_shown_seconds_ = rest;
+  TransformUtil::SetLabel(label, paused ? std::string(kPausedText) : TimerText(Timer));
+}
+
 void CheckCoin::Wake() { Inst = this; }
 
 void CheckCoin::OnDestroy() {
@@ -46,11 +60,11 @@ void CheckCoin::CheckTimer() {
   if (!GameMain::saveData) return;
   PlayerSaveData& s = *GameMain::saveData;
   if (s.Money >= kCap) {
-    TransformUtil::SetLabel(_time.get(), kPausedText);
+    ShowTime(/*paused=*/true);
     return;
   }
   Timer -= GameMain::CacheDeltaTime;
-  TransformUtil::SetLabel(_time.get(), TimerText(Timer));
+  ShowTime(/*paused=*/false);
   if (Timer > 0) return;
   // One coin per expiry, however long the frame: the excess is dropped.
   Timer = kSecondsPerCoin;

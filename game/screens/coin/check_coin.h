@@ -49,7 +49,14 @@ class CheckCoin final : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // The countdown's label, written only when what it reads changes (once a
+  // second, not every tick): minutes and seconds as shown, on which label.
+  void ShowTime(bool paused);
   bool listening_ = false;  // told when videos go off
+  const engine::Node* time_shown_on_ = nullptr;
+  bool time_shown_paused_ = false;
+  int time_shown_minutes_ = 0;
+  int time_shown_seconds_ = 0;
 };
 
 MARBLE_SCENE_COMPONENT(CheckCoin, (_money, _time, Timer), (Show, Close, ClickVideo))

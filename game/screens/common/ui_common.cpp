@@ -37,6 +37,18 @@ void UI_Common::OnCreate() {
   if (auto* exchange = TransformUtil::FindChildComponent<BatchSell>(&node(), "ChangeWindow")) exchange->Wake();
 }
 
+void UI_Common::OnUpdate() {
+  // A window that opens while a hint floats (a win counted while the last
+  // refusal still rises) sends the hint below it, as if it had been open
+  // when the hint came. Only while one is on its way: a faded hint stays
+  // on its node, and the frame's cost stays nil the rest of the time.
+  if (!floatHint) floatHint = node().Find("FloatHint");
+  engine::Node* hint = floatHint.get();
+  if (!hint || !hint->active_self() || !hint->child(0)) return;
+  const auto* fade = hint->child(0)->GetComponent<engine::tween::TweenAlpha>();
+  if (fade && fade->enabled()) PlaceFloatHint(*hint, /*only_lower=*/true);
+}
+
 void UI_Common::OnDestroy() {
   if (Inst == this) Inst = nullptr;
 }
@@ -59,7 +71,7 @@ void UI_Common::ShowFloatHint(const std::string& text) {
 // A hint rising over an open window would cover its title or its figure
 // (the free-coin window's coins, the question, the counted win): with a
 // window open it rises in the free band below the lowest one instead.
-void UI_Common::PlaceFloatHint(engine::Node& hint) {
+void UI_Common::PlaceFloatHint(engine::Node& hint, bool only_lower) {
   if (!hintHome) hintHome = hint.local_position().y;
   std::optional<float> lowest;
   for (const auto& child : node().children()) {
@@ -68,13 +80,14 @@ void UI_Common::PlaceFloatHint(engine::Node& hint) {
     const engine::Node* back = pivot ? pivot->Find("Back") : nullptr;
     const auto* plate = back ? back->GetComponent<engine::ui::Sprite>() : nullptr;
     if (!plate) continue;
+    // At its full size: a window still popping in would move the hint with it.
     const float bottom = child->local_position().y + pivot->local_position().y + back->local_position().y -
-                         plate->height * 0.5F * std::fabs(back->local_scale().y * pivot->local_scale().y);
+                         plate->height * 0.5F * std::fabs(back->local_scale().y);
     if (!lowest || bottom < *lowest) lowest = bottom;
   }
   engine::Vec3 at = hint.local_position();
   at.y = lowest ? std::min(*hintHome, *lowest - kHintRise - kHintHalfHeight - 12) : *hintHome;
-  hint.set_local_position(at);
+  if (at.y < hint.local_position().y || (!only_lower && at.y != hint.local_position().y)) hint.set_local_position(at);
 }
 
 void UI_Common::HoldFloatHints() {

@@ -36,7 +36,10 @@ class UI_Common final : public engine::Component {
   static constexpr float kHintRise = 140;
   static constexpr float kHintHalfHeight = 40;
   std::optional<float> hintHome;
-  void PlaceFloatHint(engine::Node& hint);
+  engine::Ref<engine::Node> floatHint;  // found on first use
+  // `only_lower`: a hint already floating only moves down (below a window
+  // that opened over it), never back up when that window goes.
+  void PlaceFloatHint(engine::Node& hint, bool only_lower = false);
 
   void ShowFloatHint(const std::string& text);
   void ShowFloatHint(std::uint16_t sid);
@@ -58,6 +61,7 @@ class UI_Common final : public engine::Component {
   void DisableSelf(engine::Node* node);
 
   void OnCreate() override;
+  void OnUpdate() override;
   void OnDestroy() override;
 };
 

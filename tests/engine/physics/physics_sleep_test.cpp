@@ -77,4 +77,44 @@ TEST(PhysicsSleep, EveryChangeThatShouldMoveASleepingBallWakesIt) {
   }
 }
 
+// Asleep, the world is not stepped at all; but what the game writes into it
+// while no body wakes (a new pin, a moved board far from the ball) waits in
+// Box2D for the next step, so that tick steps as it always did, and only
+// then does the world rest again.
+TEST(PhysicsSleep, ASleepingWorldStepsOnlyInTheTickAfterSomethingIsWrittenIntoIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Shelf&)> change;
+    bool steps;  // in the next tick
+  };
+  const std::vector<Case> cases = {
+      {"nothing written", [](Shelf&) {}, false},
+      {"the ball's node written where it is", [](Shelf& s) { s.ball->set_world_position(s.rest); }, false},
+      {"a pin made far away", [](Shelf& s) { Pin(s.scene, {3, 3}); }, true},
+      {"a board of pins far away moved", [](Shelf& s) {
+         engine::Node& board = s.scene.CreateNode("Board");
+         Pin(s.scene, {3, 3}, 0.01F, &board);
+         s.engine.Tick();
+         board.set_local_position({0.5F, 0, 0});
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shelf s;
+    ASSERT_FALSE(BodyOf(*s.ball).IsAwake());
+    const std::uint64_t asleep = s.world.steps_run();
+    s.engine.RunTicks(30);
+    EXPECT_EQ(s.world.steps_run(), asleep) << "a world asleep was stepped";
+    c.change(s);
+    const std::uint64_t before = s.world.steps_run();
+    s.engine.Tick();
+    EXPECT_EQ(s.world.steps_run() - before, c.steps ? static_cast<std::uint64_t>(s.world.settings().sub_steps) : 0U);
+    const std::uint64_t after = s.world.steps_run();
+    s.engine.RunTicks(30);
+    EXPECT_EQ(s.world.steps_run(), after) << "the world did not come to rest again";
+    EXPECT_FALSE(BodyOf(*s.ball).IsAwake());
+    EXPECT_EQ(s.Moved().Length(), 0.0F);
+  }
+}
+
 }  // namespace

@@ -285,6 +285,10 @@ TEST(JsonStreamBinderTest, GivesTheSameRecordsAndLogLinesAsTheTree) {
   texts.push_back(R"({"inners": [{"id": "x", "label": 5}, {"id": 70000}, 3], "inner": {"id": -1, "label": null}})");
   texts.push_back(R"({"texts": ["a", [1], "b"], "numbers": [1, {"x": 1}, 2]})");
   texts.push_back(R"({"unknown": {"deep": [1, [2, {"u16": 5}]]}, "u16": 7})");
+  // Records in a row whose arrays differ: none takes elements of the one before.
+  texts.push_back(R"([{"texts": ["a", "b", "c"], "numbers": [1, 2, 3]}, {"texts": ["d"], "numbers": [4]},
+                      {"texts": [], "numbers": []}, {}, {"texts": ["e", "f"]},
+                      {"texts": ["h", [1]], "numbers": [5, "x"]}, {"texts": ["i"], "u8": 256, "i8": -128}])");
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
     for (const std::string& whole : {text, "[" + text + ", 5, " + text + "]"}) {

@@ -164,6 +164,65 @@ TEST_F(SceneTest, ThePerFrameWalkSkipsTypesWithoutUpdateAndKeepsTheRestInOrder) 
   EXPECT_EQ(scene.PerFrameCount(), 3U);
 }
 
+// A Recorder that also does something in its OnUpdate (set per step).
+class Actor : public Recorder {
+  MARBLE_COMPONENT(Actor)
+ public:
+  using Recorder::Recorder;
+  void OnUpdate() override {
+    Recorder::OnUpdate();
+    if (act) std::exchange(act, nullptr)();
+  }
+  std::function<void()> act;
+};
+
+// The walk holds only what has per-frame work now: sleeping, waking,
+// deactivating and destroying, from outside a tick and from inside another
+// component's update, keep the update order and the old rule that a change
+// ahead of the walk counts this tick and one behind it the next.
+TEST_F(SceneTest, UpdatesThatSleepAndWakeKeepTheirOrderAndTheirTick) {
+  engine::Node& na = scene.CreateNode("A");
+  engine::Node& nb = scene.CreateNode("B");
+  engine::Node& nc = scene.CreateNode("C");
+  Actor& a = na.AddComponent<Actor>("a", 0);
+  Actor& b = nb.AddComponent<Actor>("b", 1);
+  Actor& c = nc.AddComponent<Actor>("c", 2);
+  engine.Tick();
+  struct Step {
+    const char* what;
+    std::function<void()> before;  // between ticks
+    std::vector<std::string> tick;  // the updates of the next tick
+  };
+  const std::vector<Step> steps = {
+      {"all three run", [] {}, {"a", "b", "c"}},
+      {"b asleep", [&] { b.SleepUpdates(); }, {"a", "c"}},
+      {"still asleep", [] {}, {"a", "c"}},
+      {"a wakes b: ahead of the walk, so this tick", [&] { a.act = [&] { b.WakeUpdates(); }; }, {"a", "b", "c"}},
+      {"c puts a to sleep and wakes it: behind the walk, so next tick",
+       [&] { c.act = [&] { a.SleepUpdates(); a.WakeUpdates(); }; }, {"a", "b", "c"}},
+      {"b sleeps in its own update: it ran this tick", [&] { b.act = [&] { b.SleepUpdates(); }; }, {"a", "b", "c"}},
+      {"and not the next", [] {}, {"a", "c"}},
+      {"asleep survives deactivation", [&] { nb.SetActive(false); nb.SetActive(true); }, {"a", "c"}},
+      {"woken while inactive: nothing until active", [&] { nb.SetActive(false); b.WakeUpdates(); }, {"a", "c"}},
+      {"active again", [&] { nb.SetActive(true); }, {"a", "b", "c"}},
+      {"a deactivates c: gone this tick", [&] { a.act = [&] { nc.SetActive(false); }; }, {"a", "b"}},
+      {"b brings c back: ahead, so this tick", [&] { b.act = [&] { nc.SetActive(true); }; }, {"a", "b", "c"}},
+      {"a destroys b: it still gets this frame", [&] { a.act = [&] { scene.Destroy(nb); }; }, {"a", "b", "c"}},
+      {"and is gone", [] {}, {"a", "c"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    events.clear();
+    engine.Tick();
+    std::vector<std::string> want;
+    for (const std::string& name : step.tick) want.push_back(name + ".update");
+    std::erase_if(events, [](const std::string& e) { return !e.ends_with(".update"); });
+    EXPECT_EQ(events, want);
+  }
+  EXPECT_EQ(scene.WalkedCount(), 2U) << "the walk keeps no trace of what left it";
+}
+
 TEST_F(SceneTest, UpdateOrderPutsLowerFirstThenCreationOrder) {
   scene.CreateNode("A").AddComponent<Recorder>("late", 5);
   scene.CreateNode("B").AddComponent<Recorder>("x", 0);

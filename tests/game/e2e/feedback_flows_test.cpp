@@ -6,11 +6,15 @@
 // both languages) for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
+#include "engine/render/scene_draw.h"
 #include "engine/ui/widget.h"
 #include "engine/ui/button.h"
 #include "game/app/game_settings.h"
@@ -123,6 +127,105 @@ TEST_P(FeedbackFlows, TheBalanceCountsUpToItsNewFigureAndGivesWayToTheScreen) {
   Tap("GamePanel/InsertPoint", 1);
   Ticks(60);
   EXPECT_EQ(LabelText(main()._cpPoint), caption + std::to_string(main().curPoint));
+}
+
+TEST_P(FeedbackFlows, TheRouletteRunsDownLampByLampSlowingToTheChosenLampsWhichThenFlash) {
+  save().Money = 100;
+  Tap("Start/Start");
+  Tap("GamePanel/InsertPoint", 2);
+  Ticks(40);  // the roulette has lit a few patterns
+  driver_->Tap("GamePanel/Stop").Wait(1);
+  Play();
+  game::MachineLights& lights = *game::MachineLights::Inst;
+  const int rate = Lights().GetRate();
+  std::vector<bool> chosen;
+  for (const auto& lamp : Lights()._lightTriggers) chosen.push_back(lamp->On);
+  const auto first = std::find(chosen.begin(), chosen.end(), true);
+  ASSERT_NE(first, chosen.end()) << "the roulette lit a pattern";
+  const int n = static_cast<int>(chosen.size());
+  // What the frame shows of lit lamps (the lamps' own and the run-down's).
+  const auto lit_lamps_drawn = [this] {
+    engine::render::DrawList frame;
+    engine::render::CollectSceneDraws(scene(), frame);
+    return std::count_if(frame.items().begin(), frame.items().end(), [](const engine::render::DrawItem& i) {
+      return i.kind == engine::render::DrawItem::Kind::Sprite && i.sprite.sprite == "lamp_on" && i.sprite.tint.a > 0.9F;
+    });
+  };
+  ASSERT_TRUE(lights.Chasing());
+  EXPECT_TRUE(lights.HoldingChosen());
+  EXPECT_EQ(lit_lamps_drawn(), 1) << "the chosen lamps wait out of sight; one light runs";
+  // Follow it: one lamp on at a time, each the next one along, staying longer
+  // at each, a tick at every step, coming to rest on the first chosen lamp.
+  std::vector<int> dwell;
+  int at = lights.ChaserLamp(), ticks_on = 0, ticks_heard = 0;
+  for (int t = 0; t < 200 && lights.Chasing(); ++t) {
+    const int played = Sound().effects_played();
+    Ticks(1);
+    ++ticks_on;
+    const bool ticked = Sound().effects_played() > played && Sound().last_effect() == "tick";
+    if (lights.Chasing() && lights.ChaserLamp() != at) {
+      EXPECT_EQ(lights.ChaserLamp(), (at + 1) % n) << "lamps light in turn";
+      EXPECT_TRUE(ticked) << "a tick with each step";
+      ++ticks_heard;
+      dwell.push_back(ticks_on);
+      at = lights.ChaserLamp();
+      ticks_on = 0;
+    }
+    EXPECT_EQ(Lights().GetRate(), rate) << "the multiplier is the one chosen at Stop";
+    for (int i = 0; i < n; ++i) ASSERT_EQ(Lights()._lightTriggers[static_cast<std::size_t>(i)]->On, chosen[static_cast<std::size_t>(i)]);
+  }
+  dwell.push_back(ticks_on);
+  ASSERT_FALSE(lights.Chasing()) << "it stops";
+  EXPECT_EQ(at, static_cast<int>(first - chosen.begin())) << "on the first chosen lamp";
+  EXPECT_GE(ticks_heard, 6);
+  EXPECT_TRUE(std::is_sorted(dwell.begin() + 1, dwell.end())) << "slowing all the way";
+  EXPECT_GE(dwell.back(), 2 * dwell[1]);
+  // Then the chosen lamps show and flash.
+  EXPECT_FALSE(lights.HoldingChosen());
+  EXPECT_TRUE(lights.Flashing());
+  EXPECT_EQ(lit_lamps_drawn(), std::count(chosen.begin(), chosen.end(), true));
+  const auto big_glows = [this] {
+    engine::render::DrawList frame;
+    engine::render::CollectSceneDraws(scene(), frame);
+    return std::count_if(frame.items().begin(), frame.items().end(), [](const engine::render::DrawItem& i) {
+      return i.kind == engine::render::DrawItem::Kind::Sprite && i.sprite.sprite == "glow" && i.sprite.size.x >= 130;
+    });
+  };
+  std::set<long> glows_seen;
+  for (int t = 0; t < 30; ++t) {
+    Ticks(1);
+    glows_seen.insert(static_cast<long>(big_glows()));
+  }
+  EXPECT_TRUE(glows_seen.count(0) && glows_seen.count(std::count(chosen.begin(), chosen.end(), true)))
+      << "the chosen lamps blink";
+  Ticks(60);
+  EXPECT_FALSE(lights.Flashing());
+}
+
+TEST_P(FeedbackFlows, TheRunDownGivesWayToTheBallAndToTheNextSpin) {
+  // A ball in a lamp during the run-down: the chosen lamps show at once.
+  BetAndStop(1, 4);
+  game::MachineLights& lights = *game::MachineLights::Inst;
+  lights.RouletteStopped();  // as the stop on this pattern raised it
+  ASSERT_TRUE(lights.HoldingChosen());
+  Ticks(5);
+  BallInto(LitLamp(true));
+  EXPECT_FALSE(lights.Chasing());
+  EXPECT_FALSE(lights.HoldingChosen());
+  // The next bet spins the roulette again: what is left of a run-down or a
+  // flash gives way to it.
+  lights.RouletteStopped();
+  ASSERT_TRUE(lights.Chasing());
+  Tap("GamePanel/InsertPoint", 2);
+  ASSERT_TRUE(Lights().StartRan);
+  EXPECT_FALSE(lights.Flashing());
+  EXPECT_FALSE(lights.Chasing());
+  EXPECT_FALSE(lights.HoldingChosen());
+  // A stop before the roulette lit any lamp chose none: nothing runs down.
+  for (const auto& lamp : Lights()._lightTriggers) lamp->SetOnOff(false);
+  lights.RouletteStopped();
+  EXPECT_FALSE(lights.Chasing());
+  EXPECT_FALSE(lights.HoldingChosen());
 }
 
 TEST_P(FeedbackFlows, ABigWinShakesTheScreenRainsCoinsAndPlaysTheFanfare) {

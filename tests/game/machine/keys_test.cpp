@@ -112,6 +112,27 @@ TEST_F(Keys, AWindowWithControlsOverTheButtonSwallowsTheKey) {
   Ticks(4);
 }
 
+// The big win's window closes by a tap anywhere once its count is done; the
+// keys are that tap: before the end they do nothing (Escape must not ask to
+// exit the game over it), after it Enter, Space and Escape each close it.
+TEST_F(Keys, TheBigWinsWindowClosesByKeyOnceItsCountIsDone) {
+  for (const Key key : {Key::Back, Key::Enter, Key::Space}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    OpenRound(100);
+    Ticks(2);
+    game::UI_Common::Inst->ShowBigPriceHint("x10", 100);
+    Ticks(10);
+    Press(key);
+    EXPECT_TRUE(ActiveAt("Game/UIRoot/Common/BigPrice")) << "closed while it counted";
+    EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/ConfirmWindow")) << "a question over the window";
+    Ticks(180);
+    Press(key);
+    EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/BigPrice"));
+    EXPECT_FALSE(ActiveAt("Game/UIRoot/Common/ConfirmWindow"));
+    EXPECT_EQ(main().passPoint, 0) << "the key reached the round under the window";
+  }
+}
+
 TEST_F(Keys, CAsksToCloseTheRound) {
   OpenRound(100);
   Ticks(2);

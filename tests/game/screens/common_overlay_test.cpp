@@ -280,6 +280,25 @@ TEST_F(CommonOverlay, AFloatingHintNeverCoversAnOpenWindow) {
     EXPECT_LT(highest, window_bottom);
     Find(c.window).SetActive(false);
     Find("FloatHint").SetActive(false);
+
+    // The other way round: the window opens while a hint is on its way up
+    // (a win counted while a refusal still rises). The hint goes below it
+    // from the next frame, and stays there when the window goes.
+    overlay().ShowFloatHint("Bet limit reached");
+    engine_->RunTicks(20);
+    c.open();
+    engine_->Tick();
+    highest = -1e9F;
+    for (int tick = 0; tick < 30; ++tick) {
+      highest = std::max(highest, plate("FloatHint/Pivot/Back").second);
+      engine_->Tick();
+    }
+    EXPECT_LT(highest, window_bottom) << "a window opened over a rising hint";
+    const float placed = Find("FloatHint").local_position().y;
+    Find(c.window).SetActive(false);
+    engine_->Tick();
+    EXPECT_EQ(Find("FloatHint").local_position().y, placed) << "no jump back up";
+    Find("FloatHint").SetActive(false);
   }
   overlay().ShowFloatHint("alone");
   EXPECT_FLOAT_EQ(Find("FloatHint").local_position().y, 120) << "no window: the scene's own place";
