@@ -624,7 +624,6 @@ test('live updates: a newer table arrives by fetch; a refused or damaged downloa
       // window shows the new texts.
       resources.state.cors = true;
       await load(game, null);
-      await waitForLog(game, /下載完成 : string /);
       await game.page.waitForFunction(() => { try { return FS.readFile('/save/update_info.xml').length > 0; } catch (e) { return false; } },
                                       null, { timeout: 10000 });
       assert.match(await readPageFile(game, '/save/string.json'), /WWWW WWWW WWWW/);
@@ -731,23 +730,26 @@ c.close()`, db, JSON.stringify(record)], { encoding: 'utf8' });
   await waitForSavesCopied(game, copies);
 }
 
-// The loudest sample SDL's audio node put out over `ms` (0 when it ran silent;
-// null when it did not run at all), and the audio context's state.
-async function listen(game, ms) {
-  return game.page.evaluate(async (ms) => {
+// The loudest sample SDL's audio node puts out while `during` runs (0 when it
+// ran silent, null when it did not run at all), and the audio context's state
+// after it.
+async function listen(game, during) {
+  await game.page.evaluate(() => {
     const node = Module.SDL2.audio.scriptProcessorNode;
-    const fill = node.onaudioprocess;
-    let peak = null;
-    node.onaudioprocess = (e) => {
-      fill(e);
-      peak = peak || 0;
-      for (let ch = 0; ch < e.outputBuffer.numberOfChannels; ++ch)
-        for (const v of e.outputBuffer.getChannelData(ch)) peak = Math.max(peak, Math.abs(v));
-    };
-    await new Promise((r) => setTimeout(r, ms));
-    node.onaudioprocess = fill;
-    return { state: Module.SDL2.audioContext.state, peak };
-  }, ms);
+    if (!node.marbleFill) {
+      node.marbleFill = node.onaudioprocess;
+      node.onaudioprocess = (e) => {
+        node.marbleFill(e);
+        let peak = window.marblePeak || 0;
+        for (let ch = 0; ch < e.outputBuffer.numberOfChannels; ++ch)
+          for (const v of e.outputBuffer.getChannelData(ch)) peak = Math.max(peak, Math.abs(v));
+        window.marblePeak = peak;
+      };
+    }
+    window.marblePeak = null;
+  });
+  await during();
+  return game.page.evaluate(() => ({ state: Module.SDL2.audioContext.state, peak: window.marblePeak }));
 }
 
 // A phone's browser holds a page's audio until the player touches it: an
@@ -772,30 +774,35 @@ const HOLD_AUDIO = () => {
   };
 };
 
-test('sound: held until the first touch, then the music at the stored volume', async ({ browser, url }) => {
+test('sound: held until the first touch, then music and effects at the stored volumes', async ({ browser, url }) => {
   const game = await openGame(browser, url, { init: HOLD_AUDIO });
+  const wait = (ms) => () => game.page.waitForTimeout(ms);
   try {
     // Before any gesture the browser holds the game's audio.
-    const held = await listen(game, 500);
-    assert.deepEqual(held, { state: 'suspended', peak: null });
-    await tap(game, P.insertCoin, 300);
-    // The music reaches the output after the first touch; the game's mixer logs it.
-    const heard = await listen(game, 1500);
-    assert.equal(heard.state, 'running');
-    assert.ok(heard.peak > 0.01, `the output is silent after the first touch (peak ${heard.peak})`);
-    await waitForLog(game, /music \S+ at tick \d+, audio frame \d+/);
+    assert.deepEqual(await listen(game, wait(500)), { state: 'suspended', peak: null });
+    // The first touch lets it go: its sounds and the music are heard.
+    const first = await listen(game, () => tap(game, P.insertCoin, 1200));
+    assert.equal(first.state, 'running');
+    assert.ok(first.peak > 0.01, `the output is silent after the first touch (peak ${first.peak})`);
+    const music = await listen(game, wait(1000));
+    assert.ok(music.peak > 0.01, `no music between the taps (peak ${music.peak})`);
 
-    // A player who turned the music down to nothing: after the next start's
-    // first touch the music plays (the log says so), and nothing is heard.
-    const record = await readRecord(game);
-    await storeRecord(game, { ...record, BGM_Volume: 0, Sound_Volume: 0 });
-    await load(game, null);
-    assert.equal((await listen(game, 300)).state, 'suspended');
-    await tap(game, P.settings, 300);
-    const quiet = await listen(game, 1500);
-    assert.equal(quiet.state, 'running');
-    assert.equal(quiet.peak, 0, 'the stored volume of 0 is not kept');
-    await waitForLog(game, /music \S+ at tick \d+, audio frame \d+/);
+    // Stored volumes, as the settings sliders leave them: each start takes
+    // them from the record. Music off and effects on: silence between taps,
+    // a tap's sounds heard; both off: the tap is silent too.
+    const record = { ...await readRecord(game), FirstPlay: false };
+    for (const [musicVolume, effectsVolume] of [[0, 1], [0, 0]]) {
+      await storeRecord(game, { ...record, BGM_Volume: musicVolume, Sound_Volume: effectsVolume });
+      await load(game, null);
+      const touched = await listen(game, () => tap(game, P.settings, 1200));
+      assert.equal(touched.state, 'running');
+      const between = await listen(game, wait(1000));
+      assert.equal(between.peak, 0, `music at ${musicVolume} is heard (peak ${between.peak})`);
+      if (effectsVolume > 0)
+        assert.ok(touched.peak > 0.01, `effects at ${effectsVolume}: the tap is not heard (peak ${touched.peak})`);
+      else
+        assert.equal(touched.peak, 0, `effects at 0: the tap is heard (peak ${touched.peak})`);
+    }
     assert.deepEqual(game.problems, []);
   } finally {
     await game.context.close();

@@ -84,3 +84,34 @@ TEST(SceneDraw, AViewOffsetShiftsTheSubtreesDrawingButNotItsEdgesOrItsNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture of a subtree just switched off: its root counts as shown, what
+// is switched off below it does not, it keeps scene order (unsorted), and
+// the offsets above it are left to whoever draws the picture; its own apply.
+TEST(SceneDraw, ASubtreeIsCollectedAsIfItsRootWereOnWithoutWhatIsAboveIt) {
+  engine::Scene scene;
+  auto& above = scene.CreateNode("Above");
+  above.AddComponent<engine::ui::ViewOffset>().offset = {100, 100};
+  auto& window = above.AddChild("Window");
+  window.AddComponent<ItemsDrawable>().items = {Tagged(1, 9)};
+  auto& inside = window.AddChild("Inside");
+  inside.AddComponent<engine::ui::ViewOffset>().offset = {2, 0};
+  inside.AddComponent<ItemsDrawable>().items = {Tagged(2, 3)};
+  auto& hidden = window.AddChild("Hidden");
+  hidden.AddComponent<ItemsDrawable>().items = {Tagged(9, 0)};
+  hidden.SetActive(false);
+  window.SetActive(false);
+
+  engine::render::DrawList list;
+  engine::render::CollectSceneDraws(scene, list);
+  EXPECT_TRUE(list.items().empty()) << "the frame shows none of it";
+  engine::render::CollectSubtreeDraws(window, list);
+  EXPECT_EQ(Tags(list), (std::vector<float>{1, 2})) << "scene order, the switched-off child left out";
+  EXPECT_EQ(list.items()[0].rect.center, (engine::Vec2{0, 0})) << "no offset from above";
+  EXPECT_EQ(list.items()[1].rect.center, (engine::Vec2{2, 0})) << "its own offsets apply";
+  EXPECT_LT(list.items()[0].order, list.items()[1].order);
+}
+
+}  // namespace
