@@ -169,6 +169,11 @@ class PhysicsWorld final : public TickSystem {
   // Helpers.
   static Rigidbody* FindRigidbody(const Node& node);
   Pose PoseOf(const Node& node);
+  // PoseOf(rb.node()), its parent's pose kept on the body between moves.
+  Pose BodyPose(Rigidbody& rb);
+  // Whether nothing from the body's node up, nor any of its colliders' nodes,
+  // has been written since the body and its shapes last matched them.
+  static bool Unmoved(const Rigidbody& rb);
   static const Node& StaticBase(const Collider& collider);
   detail::StaticGroup& GroupFor(const Node& base);
   b2Body* BodyOf(const Collider& collider) const;
@@ -199,6 +204,11 @@ class PhysicsWorld final : public TickSystem {
   std::vector<Rigidbody*> bodies_;           // in the order they entered
   std::unordered_map<PairKey, int, PairKeyHash> touching_;  // fixture contacts per collider pair
   std::vector<Event> events_;
+  // Kept between ticks so a tick allocates nothing once they have grown.
+  std::vector<Event> dispatching_;
+  std::vector<Rigidbody*> sync_bodies_;
+  std::vector<Collider*> sync_colliders_;
+  std::vector<Ref<Component>> dispatch_listeners_;
   std::vector<std::unique_ptr<detail::StaticGroup>> groups_;  // in the order they were made
   std::unordered_map<std::uint64_t, detail::StaticGroup*> group_of_base_;  // by the base's object id
   std::uint64_t steps_run_ = 0;

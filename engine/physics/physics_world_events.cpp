@@ -3,6 +3,8 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -59,13 +61,34 @@ void PhysicsWorld::OnContact(b2Contact& contact, bool begin) {
 
 namespace {
 
+// Whether a component is a ContactListener depends on its type alone, and
+// most components a contact meets are of a handful of types: the answer is
+// kept per type, so a pin touched costs no cross cast per component.
+ContactListener* AsListener(Component& component) {
+  struct Known {
+    const std::type_info* type;
+    bool listens;
+    std::ptrdiff_t offset;  // of the ContactListener in an object of this type
+  };
+  static std::vector<Known> known;
+  char* const object = reinterpret_cast<char*>(&component);
+  const std::type_info& type = typeid(component);
+  // By address: one type_info per type in a program (a second one from a
+  // shared library would only get an entry of its own).
+  for (const Known& k : known)
+    if (k.type == &type) return k.listens ? reinterpret_cast<ContactListener*>(object + k.offset) : nullptr;
+  ContactListener* listener = dynamic_cast<ContactListener*>(&component);
+  known.push_back({&type, listener != nullptr, listener ? reinterpret_cast<char*>(listener) - object : 0});
+  return listener;
+}
+
 // The listeners of one side of a contact: the collider's node, then its
 // Rigidbody's node when that is another one.
 void CollectListeners(const Collider& collider, std::vector<Ref<Component>>& out) {
   out.clear();
   auto from = [&out](const Node& node) {
     for (const auto& component : node.components())
-      if (dynamic_cast<ContactListener*>(component.get())) out.emplace_back(component.get());
+      if (AsListener(*component)) out.emplace_back(component.get());
   };
   from(collider.node());
   if (const Rigidbody* owner = collider.attached_rigidbody(); owner && &owner->node() != &collider.node())
@@ -76,14 +99,15 @@ void CollectListeners(const Collider& collider, std::vector<Ref<Component>>& out
 
 void PhysicsWorld::DispatchEvents() {
   if (events_.empty()) return;
-  std::vector<Event> events;
+  std::vector<Event>& events = dispatching_;
+  events.clear();
   events.swap(events_);  // listeners may cause new events (a disabled node's exits): those wait for the next tick
   std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
     if (x.step != y.step) return x.step < y.step;
     if (x.key.a != y.key.a) return x.key.a < y.key.a;
     return x.key.b < y.key.b;
   });
-  std::vector<Ref<Component>> listeners;
+  std::vector<Ref<Component>>& listeners = dispatch_listeners_;
   for (const Event& e : events) {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? e.a.get() : e.b.get();
@@ -95,7 +119,7 @@ void PhysicsWorld::DispatchEvents() {
         self = side == 0 ? e.a.get() : e.b.get();
         other = side == 0 ? e.b.get() : e.a.get();
         if (!component || !component->IsActiveAndEnabled() || !self || !other) continue;
-        auto* listener = dynamic_cast<ContactListener*>(component);
+        auto* listener = AsListener(*component);
         if (e.trigger) {
           if (e.begin)
             listener->OnTriggerEnter(*other);

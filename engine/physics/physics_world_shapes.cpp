@@ -30,6 +30,40 @@ PhysicsWorld::Pose PhysicsWorld::PoseOf(const Node& node) {
   return pose;
 }
 
+PhysicsWorld::Pose PhysicsWorld::BodyPose(Rigidbody& rb) {
+  const Node& node = rb.node();
+  auto& link = rb.link_;
+  Pose pose;
+  if (const Node* parent = node.parent()) {
+    if (link.pose_parent != parent || link.parent_pose_epoch == 0 ||
+        parent->LatestPoseStamp() > link.parent_pose_epoch) {
+      const Pose above = PoseOf(*parent);
+      link.pose_parent = parent;
+      link.parent_pose_epoch = Node::PoseEpoch();
+      link.parent_world = above.world;
+      link.parent_rotation = above.rotation;
+      link.parent_scale = above.scale;
+    }
+    pose.world = link.parent_world;
+    pose.rotation = link.parent_rotation;
+    pose.scale = link.parent_scale;
+  }
+  // The last step of PoseOf, as it does it.
+  pose.world = pose.world * LocalOf(node);
+  pose.rotation += node.local_rotation();
+  const Vec3 s = node.local_scale();
+  pose.scale = {pose.scale.x * s.x, pose.scale.y * s.y, pose.scale.z * s.z};
+  return pose;
+}
+
+bool PhysicsWorld::Unmoved(const Rigidbody& rb) {
+  const std::uint64_t since = rb.link_.synced_epoch;
+  if (since == 0 || rb.node().LatestPoseStamp() > since) return false;
+  for (const Collider* c : rb.link_.colliders)
+    if (&c->node() != &rb.node() && c->node().LatestPoseStamp() > since) return false;
+  return true;
+}
+
 // Static colliders hang their shapes on the body of their parent node (the
 // root's own colliders on the root).
 const Node& PhysicsWorld::StaticBase(const Collider& collider) {

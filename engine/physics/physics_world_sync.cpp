@@ -14,11 +14,21 @@ using namespace internal;
 
 void PhysicsWorld::SyncFromNodes(float dt) {
   // Copies: a rebuild that finds a collider moved out of its body re-homes it.
-  const std::vector<Rigidbody*> bodies = bodies_;
-  for (Rigidbody* rb : bodies) {
+  sync_bodies_.assign(bodies_.begin(), bodies_.end());
+  for (Rigidbody* rb : sync_bodies_) {
     auto& link = rb->link_;
     if (!link.body) continue;
-    const Pose pose = PoseOf(rb->node());
+    if (Unmoved(*rb)) {
+      // What the compares below would find: the same pose, the same shapes.
+      if (link.move_pending && rb->type_ == BodyType::Kinematic && dt > 0.0F) {
+        const b2Vec2 target = ToB2(link.move_target);
+        link.body->SetLinearVelocity((1.0F / dt) * (target - link.body->GetPosition()));
+        if (link.move_rotates)
+          link.body->SetAngularVelocity((link.move_rotation * kRadiansPerDegree - link.body->GetAngle()) / dt);
+      }
+      continue;
+    }
+    const Pose pose = BodyPose(*rb);
     const Vec2 position{pose.world.m[0][3], pose.world.m[1][3]};
     if (!SameBits(&position, &link.synced_position, sizeof(Vec2)) ||
         !SameBits(&pose.rotation, &link.synced_rotation, sizeof(float))) {
@@ -31,8 +41,8 @@ void PhysicsWorld::SyncFromNodes(float dt) {
       link.synced_position = position;
       link.synced_rotation = pose.rotation;
     }
-    const std::vector<Collider*> colliders = link.colliders;
-    for (Collider* c : colliders) {
+    sync_colliders_.assign(link.colliders.begin(), link.colliders.end());
+    for (Collider* c : sync_colliders_) {
       float transform[6];
       if (!ShapeTransform(*c, pose.scale, transform)) {
         Rehome(*c);
@@ -50,6 +60,8 @@ void PhysicsWorld::SyncFromNodes(float dt) {
           link.body->SetAngularVelocity((link.move_rotation * kRadiansPerDegree - link.body->GetAngle()) / dt);
       }
     }
+    // Still in the world with its shapes (a re-homed collider may have taken it out).
+    if (link.body) link.synced_epoch = Node::PoseEpoch();
   }
 
   // Static colliders: a moved parent moves its group's body (contacts
@@ -67,6 +79,8 @@ void PhysicsWorld::SyncFromNodes(float dt) {
     group->synced_stamp = now;
     // Nothing from the base up has been written since the last look: its pose is the same.
     const bool base_touched = group->base->LatestPoseStamp() > since;
+    // Nor below it: every collider is where it was.
+    if (!base_touched && group->base->SubtreePoseStamp() <= since) continue;
     bool rescaled = false;
     Vec3 scale = group->synced_scale;
     if (base_touched) {
@@ -164,9 +178,11 @@ void PhysicsWorld::WriteToNodes() {
     node.set_world_position({position.x, position.y, z});
     node.set_local_rotation(body->GetAngle() * kDegreesPerRadian - parent_rotation);
     // What the node reads now is what the next tick compares against.
-    const Pose pose = PoseOf(node);
+    const Pose pose = BodyPose(*rb);
     link.synced_position = {pose.world.m[0][3], pose.world.m[1][3]};
     link.synced_rotation = pose.rotation;
+    // The body's shapes matched their nodes before the steps, and only this node moved since.
+    if (link.synced_epoch != 0) link.synced_epoch = Node::PoseEpoch();
   }
 }
 

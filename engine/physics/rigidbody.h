@@ -39,6 +39,8 @@ struct BodyLink {
     body = nullptr;
     colliders.clear();
     move_pending = move_rotates = bullet_deferred = false;
+    synced_epoch = parent_pose_epoch = 0;
+    pose_parent = nullptr;
   }
 
   PhysicsWorld* world = nullptr;
@@ -46,6 +48,18 @@ struct BodyLink {
   std::vector<Collider*> colliders;  // attached, in attach order
   Vec2 synced_position{};            // node world position at the last sync
   float synced_rotation = 0;         // node world rotation (degrees) at the last sync
+  // Node::PoseEpoch() when the node and its colliders' nodes last matched the
+  // body and its shapes (0: compare them): a node whose latest stamp is not
+  // later has not moved since, so the tick need not compute its pose.
+  std::uint64_t synced_epoch = 0;
+  // The parent node's pose as the world computes it, kept while no stamp
+  // from the parent up is later than parent_pose_epoch: a body's parents
+  // rarely move, and the pose of the body is one product more.
+  const Node* pose_parent = nullptr;
+  std::uint64_t parent_pose_epoch = 0;
+  Mat4 parent_world{};
+  float parent_rotation = 0;
+  Vec3 parent_scale{1, 1, 1};
   bool move_pending = false;         // MovePosition/MoveRotation this tick
   Vec2 move_target{};
   float move_rotation = 0;

@@ -67,8 +67,14 @@ std::uint64_t Node::LatestPoseStamp() const {
 }
 
 Mat4 Node::WorldMatrix() const {
+  // Every write up the tree since the epoch the matrix was kept at has a later stamp.
+  if (world_epoch_ != 0 && LatestPoseStamp() <= world_epoch_) return world_;
+  // Multiplied from this node upwards, always: floats do not associate, and
+  // a product grouped another way would move the physics by a bit.
   Mat4 m = LocalMatrix();
   for (const Node* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+  world_ = m;
+  world_epoch_ = pose_epoch_;
   return m;
 }
 
@@ -95,8 +101,10 @@ void Node::SetParent(Node* parent) {
   auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
+  Node* const old_parent = parent_;
   parent_ = parent;
   Touch();
+  MarkSubtreeMoved(old_parent);  // the old parents have lost a child
   parent->children_.push_back(std::move(self));
   scene_->RefreshLiveness(*this);
 }

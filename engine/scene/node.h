@@ -67,10 +67,16 @@ class Node : public Object {
   // A write of the same value counts as a change.
   std::uint64_t pose_stamp() const { return pose_stamp_; }
   std::uint64_t LatestPoseStamp() const;
+  // The latest stamp of this node or of any node below it (a child made
+  // here, or moved in or out, counts): "has anything under me moved since
+  // stamp S" without visiting the children.
+  std::uint64_t SubtreePoseStamp() const { return subtree_pose_stamp_; }
   // The stamp the next change will get is greater than this.
   static std::uint64_t PoseEpoch() { return pose_epoch_; }
   void ResetLocalTransform();
   Mat4 LocalMatrix() const { return Mat4::TRS(position_, rotation_, scale_); }
+  // Kept from the last call until a stamp up the tree says something moved:
+  // the same bits as the product of the local matrices, without the products.
   Mat4 WorldMatrix() const;
   Vec3 world_position() const { return WorldMatrix().Translation(); }
   void set_world_position(Vec3 world);
@@ -110,7 +116,19 @@ class Node : public Object {
   float rotation_ = 0;
   Vec3 scale_{1, 1, 1};
   std::uint64_t pose_stamp_ = ++pose_epoch_;
-  void Touch() { pose_stamp_ = ++pose_epoch_; }
+  std::uint64_t subtree_pose_stamp_ = pose_stamp_;
+  // WorldMatrix() as of the epoch in world_epoch_ (0: none yet).
+  mutable Mat4 world_{};
+  mutable std::uint64_t world_epoch_ = 0;
+  void Touch() {
+    pose_stamp_ = ++pose_epoch_;
+    MarkSubtreeMoved(parent_);
+  }
+  // `from` and the nodes above it have had a node below them move.
+  void MarkSubtreeMoved(Node* from) {
+    subtree_pose_stamp_ = pose_stamp_;
+    for (Node* n = from; n; n = n->parent_) n->subtree_pose_stamp_ = pose_stamp_;
+  }
   static inline std::uint64_t pose_epoch_ = 0;
 };
 

@@ -17,6 +17,7 @@ Node& Scene::CreateNode(std::string name, Node* parent) {
   auto node = std::make_unique<Node>(*this, std::move(name));
   Node& n = *node;
   n.parent_ = parent;
+  n.MarkSubtreeMoved(parent);  // a child arrived
   parent->children_.push_back(std::move(node));
   return n;
 }

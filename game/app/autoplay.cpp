@@ -85,10 +85,39 @@ struct Totals {
   std::array<std::int64_t, 11> hits{};
 };
 
-bool Active(engine::Scene& scene, const char* path) {
-  const engine::Node* node = scene.Find(path);
-  return node && node->ActiveInHierarchy();
-}
+// A node the bot looks at every tick, found by its path once and kept while
+// it still stands at that path (alive, not on its way out, and the names up
+// to the root still the path's): a path walk compares names at every level.
+class Watched {
+ public:
+  explicit Watched(const char* path) : path_(path) {}
+  bool Active(engine::Scene& scene) {
+    const engine::Node* node = Resolve(scene);
+    return node && node->ActiveInHierarchy();
+  }
+
+ private:
+  const engine::Node* Resolve(engine::Scene& scene) {
+    if (const engine::Node* kept = node_.get(); kept && StillAt(*kept)) return kept;
+    engine::Node* found = scene.Find(path_);
+    node_ = engine::Ref<engine::Node>(found);
+    return found;
+  }
+  bool StillAt(const engine::Node& node) const {
+    std::string_view rest = path_;
+    const engine::Node* n = &node;
+    while (!rest.empty()) {
+      const auto slash = rest.rfind('/');
+      const std::string_view part = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+      if (!n || n->destroy_queued() || n->name() != part) return false;
+      n = n->parent();
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(0, slash);
+    }
+    return n && !n->parent();  // the path starts below the scene's root
+  }
+  const char* path_;
+  engine::Ref<engine::Node> node_;
+};
 
 class Bot {
  public:
@@ -123,12 +152,12 @@ class Bot {
     engine::Scene& scene = engine_.scene();
 
     // Popups first: they would swallow the taps below.
-    if (Active(scene, "Game/UIRoot/Common/ConfirmWindow")) return Tap(kYes), true;
-    if (Active(scene, "Game/UIRoot/Common/GetItemHint")) {
+    if (confirm_.Active(scene)) return Tap(kYes), true;
+    if (item_hint_.Active(scene)) {
       ++report_.bonus_targets;
       return Tap(kItemBack), true;
     }
-    if (Active(scene, "Game/UIRoot/Common/BigPrice")) {
+    if (big_price_.Active(scene)) {
       // It closes on the first tap after it has counted: look again in a moment.
       big_hint_seen_ = !big_hint_seen_;
       if (big_hint_seen_) driver_.Wait(20);
@@ -159,7 +188,7 @@ class Bot {
     }
 
     PlayerSaveData& save = *GameMain::saveData;
-    if (Active(scene, kStart)) {
+    if (start_.Active(scene)) {
       const std::int32_t cost = main->stageEffects ? main->stageEffects->RoundCost() : 10;
       if (save.Money < cost) {
         // The bot's purse: the economy is measured per round, not per coin.
@@ -293,6 +322,10 @@ class Bot {
   AutoplayReport& report_;
   engine::input::ScriptDriver driver_;
   engine::random::Random random_;
+  Watched confirm_{"Game/UIRoot/Common/ConfirmWindow"};
+  Watched item_hint_{"Game/UIRoot/Common/GetItemHint"};
+  Watched big_price_{"Game/UIRoot/Common/BigPrice"};
+  Watched start_{kStart};
   Phase phase_ = Phase::Decide;
   Totals before_;
   Totals seen_;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <cstdint>
-#include <utility>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -113,6 +115,86 @@ TEST_F(SceneTest, APoseStampTellsWhetherTheNodeOrAnythingAboveItWasWritten) {
   sibling.set_local_position({4, 0, 0});
   below.set_local_rotation(50);
   EXPECT_LE(leaf.LatestPoseStamp(), later);
+}
+
+// The world matrix is kept between calls: after any write on the chain it
+// must be the product of the local matrices again, to the bit (the physics
+// reads it), and a kept one must not leak to a node that did not move.
+TEST_F(SceneTest, AKeptWorldMatrixIsTheFreshProductAfterEveryWrite) {
+  auto& top = scene.CreateNode("top");
+  auto& mid = top.AddChild("mid");
+  auto& leaf = mid.AddChild("leaf");
+  auto& elsewhere = scene.CreateNode("elsewhere");
+  elsewhere.set_local_position({0.5F, -0.25F, 0});
+  elsewhere.set_local_rotation(33);
+  top.set_local_rotation(10);
+  mid.set_local_scale({1.5F, 0.75F, 1});
+  leaf.set_local_position({0.125F, 0.3F, 0});
+  const auto fresh = [](const engine::Node& n) {
+    engine::Mat4 m = n.LocalMatrix();
+    for (const engine::Node* p = n.parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
+    return m;
+  };
+  const auto same = [](const engine::Mat4& a, const engine::Mat4& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"the leaf's position", [&] { leaf.set_local_position({1, 0, 0}); }},
+      {"the leaf's world position", [&] { leaf.set_world_position({0.2F, 1, 0}); }},
+      {"the leaf's rotation", [&] { leaf.set_local_rotation(5); }},
+      {"the leaf's scale", [&] { leaf.set_local_scale({2, 1, 1}); }},
+      {"the leaf's reset", [&] { leaf.ResetLocalTransform(); }},
+      {"the parent's position", [&] { mid.set_local_position({0, 2, 0}); }},
+      {"the top's rotation", [&] { top.set_local_rotation(30); }},
+      {"the top's scale", [&] { top.set_local_scale({0.5F, 0.5F, 1}); }},
+      {"the leaf moved elsewhere", [&] { leaf.SetParent(&elsewhere); }},
+      {"the leaf's new parent moved", [&] { elsewhere.set_local_position({-1, 0.5F, 0}); }},
+      {"the leaf moved back", [&] { leaf.SetParent(&mid); }},
+      {"the old parent moved (no longer above)", [&] { elsewhere.set_local_rotation(-60); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    const engine::Mat4 kept_mid = mid.WorldMatrix();
+    (void)leaf.WorldMatrix();  // kept now
+    write();
+    EXPECT_TRUE(same(leaf.WorldMatrix(), fresh(leaf)));
+    EXPECT_TRUE(same(leaf.WorldMatrix(), fresh(leaf))) << "the second look";
+    EXPECT_TRUE(same(mid.WorldMatrix(), fresh(mid)));
+    EXPECT_TRUE(same(elsewhere.WorldMatrix(), fresh(elsewhere)));
+    if (std::string_view(what).starts_with("the leaf")) {
+      EXPECT_TRUE(same(mid.WorldMatrix(), kept_mid));
+    }
+  }
+}
+
+// What moved below a node since a stamp: a write anywhere in its subtree, a
+// child made, moved in or moved out; not a write above it or beside it.
+TEST_F(SceneTest, ASubtreeStampTellsWhetherAnythingBelowTheNodeWasWritten) {
+  auto& top = scene.CreateNode("top");
+  auto& base = top.AddChild("base");
+  auto& pin = base.AddChild("pin");
+  auto& deep = pin.AddChild("deep");
+  auto& beside = top.AddChild("beside");
+  auto& visitor = beside.AddChild("visitor");
+  const std::vector<std::pair<const char*, std::function<void()>>> below = {
+      {"the base itself", [&] { base.set_local_position({1, 0, 0}); }},
+      {"a child's position", [&] { pin.set_local_position({0, 1, 0}); }},
+      {"a grandchild's rotation", [&] { deep.set_local_rotation(15); }},
+      {"a child made", [&] { base.AddChild("new"); }},
+      {"a child moved in", [&] { visitor.SetParent(&base); }},
+      {"a child moved out", [&] { visitor.SetParent(&beside); }},
+  };
+  for (const auto& [what, write] : below) {
+    SCOPED_TRACE(what);
+    const std::uint64_t since = engine::Node::PoseEpoch();
+    EXPECT_LE(base.SubtreePoseStamp(), since);
+    write();
+    EXPECT_GT(base.SubtreePoseStamp(), since);
+    EXPECT_GT(top.SubtreePoseStamp(), since) << "the node above hears it too";
+  }
+  const std::uint64_t since = engine::Node::PoseEpoch();
+  top.set_local_position({0, 3, 0});
+  beside.set_local_scale({2, 2, 1});
+  visitor.set_local_position({1, 1, 0});
+  EXPECT_LE(base.SubtreePoseStamp(), since);
 }
 
 TEST_F(SceneTest, BatchRunsEveryCreateBeforeAnyEnableAndStartsBeforeFirstUpdate) {
