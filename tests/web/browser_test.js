@@ -103,11 +103,15 @@ async function openGame(browser, url, { locale = 'en-US', viewport = PHONE, init
 async function openPage(context, url, { viewport = PHONE, init } = {}) {
   const page = context.pages()[0] || await context.newPage();
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  const warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   if (init) await page.addInitScript(init);
   const cdp = await context.newCDPSession(page);
-  const game = { context, page, cdp, problems, viewport };
+  const game = { context, page, cdp, problems, warnings, viewport };
   await load(game, url);
   return game;
 }
@@ -262,7 +266,26 @@ test('loads without a console error, cross-origin isolated', async ({ browser, u
     assert.equal(await game.page.title(), 'Marble Machine');
     const manifest = await game.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
     assert.equal(manifest.display, 'fullscreen');
-    assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
+    // A home-screen install wants 192 and 512 pixels; every icon the manifest
+    // names is a PNG of the size it states, and the service worker keeps it
+    // for offline starts.
+    const sizes = manifest.icons.map((i) => i.sizes);
+    for (const want of ['192x192', '512x512']) assert.ok(sizes.includes(want), `no ${want} icon in ${sizes}`);
+    const icons = await game.page.evaluate(async (list) => {
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open('marble-machine');
+      return Promise.all(list.map(async (icon) => {
+        const bytes = new Uint8Array(await (await fetch(icon.src)).arrayBuffer());
+        const word = (at) => ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+        const png = bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
+        return { sizes: icon.sizes, png, size: `${word(16)}x${word(20)}`, cached: !!(await cache.match(icon.src)) };
+      }));
+    }, manifest.icons);
+    for (const icon of icons) {
+      assert.ok(icon.png, `the ${icon.sizes} icon is not a PNG`);
+      assert.equal(icon.size, icon.sizes, 'an icon of another size than the manifest says');
+      assert.ok(icon.cached, `the service worker does not keep the ${icon.sizes} icon`);
+    }
     await game.page.waitForTimeout(2000);
     assert.deepEqual(game.problems, []);
   } finally {
@@ -459,6 +482,32 @@ sys.exit(1 if missing else 0)
   assert.equal(check.status, 0, `characters without a glyph:\n${check.stdout}${check.stderr}`);
 });
 
+test("text a live update may bring draws no box: the page's font has every common character", async () => {
+  // Big5's first level (5,401 common hanzi and its symbols), Latin-1 and the
+  // punctuation: every one the desktop's face has, whether today's tables use
+  // it or not; and characters no table has today are among them.
+  const check = spawnSync('/usr/bin/python3', ['-c', `
+import json, pathlib, sys
+sys.path.insert(0, sys.argv[3])
+import font_text
+from fontTools.ttLib import TTFont
+packed = TTFont(sys.argv[1]).getBestCmap()
+desktop = TTFont(sys.argv[4], fontNumber=0).getBestCmap()
+promised = {c for c in set(font_text.big5_level_one()) | set(font_text.EXTRA) if font_text.drawn(c)}
+today = set()
+for path in pathlib.Path(sys.argv[2]).rglob('*.json'):
+    today.update(path.read_text(encoding='utf-8'))
+new = sorted(c for c in promised - today if ord(c) in desktop and '\u4e00' <= c <= '\u9fff')
+print(f'{len(new)} common hanzi no table has today, e.g. {"".join(new[:12])}')
+missing = sorted(c for c in promised if ord(c) in desktop and ord(c) not in packed)
+for ch in missing[:40]:
+    print(f'missing U+{ord(ch):04X} {ch!r}')
+sys.exit(1 if missing or len(new) < 4000 else 0)
+`, FONT, path.join(REPO, 'assets'), path.join(REPO, 'app', 'web'), '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc'],
+  { encoding: 'utf8' });
+  assert.equal(check.status, 0, `the packed font lacks common characters:\n${check.stdout}${check.stderr}`);
+});
+
 // ---------------------------------------------------------------------------
 // Live updates, offline play, sound, sizes, a browser restart, full storage.
 
@@ -559,7 +608,8 @@ test('live updates: a newer table arrives by fetch; a refused or damaged downloa
     fs.writeFileSync(stringFile, JSON.stringify(strings, null, 1));
     const resources = await startResourceServer(assets);
     fs.rmSync(assets, { recursive: true, force: true });
-    const site = await serveSite(`resource-server = ${resources.url}\n`);
+    // The site's settings: a line the game refuses is named, the rest is taken.
+    const site = await serveSite(`http-stall-timeout = forever\nresource-server = ${resources.url}\n`);
     let game;
     try {
       // 1. A server without the CORS header: the browser keeps its answers
@@ -569,6 +619,8 @@ test('live updates: a newer table arrives by fetch; a refused or damaged downloa
       const refused = await waitForLog(game, /file-host list could not be fetched/);
       assert.ok(refused.includes(`${resources.url}/lanterns/filehostlist.xml`) &&
                 refused.includes('the server does not allow this page'), `an unclear log line: ${refused}`);
+      assert.ok(game.warnings.some((w) => /^marble\.conf \(site\):1: http-stall-timeout = forever is left out: /.test(w)),
+                `the refused line of the site's settings is not named: ${JSON.stringify(game.warnings.slice(0, 5))}`);
       await tap(game, P.settings, 1200);
       const builtIn = await screenshot(game);
       // (The browser reports the blocked fetches itself; nothing else may go wrong.)
