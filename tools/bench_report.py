@@ -2,7 +2,7 @@
 """Runs every benchmark with its bare-library peer in the same run and
 rewrites the tables of docs/benchmarks.md.
 
-    python3 tools/bench_report.py BUILD_DIR [--repetitions N] [--min-time S] [--no-write]
+    python3 tools/bench_report.py BUILD_DIR [--repetitions N] [--min-time S] [--no-write] [--program-only]
 
 bench/peers.tsv names each benchmark's peer (or why it has none) and its
 goal. Google Benchmark runs them all in one process, each repeated N times
@@ -66,16 +66,15 @@ def bets_per_second(cmd):
     return float(re.search(r"([0-9.]+) bets per second", text).group(1))
 
 
-def side_by_side(cmds):
-    """Starts every command at once; the sum of their bets per second."""
-    procs = [subprocess.Popen(c, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) for c in cmds]
-    total = 0.0
+def side_by_side(cmds, bets):
+    """Starts every command at once; `bets` (all of them together) over the
+    wall time from the first start to the last end, as --jobs is timed."""
+    start = time.monotonic()
+    procs = [subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for c in cmds]
     for p in procs:
-        out, _ = p.communicate()
-        if p.returncode != 0:
+        if p.wait() != 0:
             raise subprocess.CalledProcessError(p.returncode, p.args)
-        total += float(re.search(r"([0-9.]+) bets per second", out).group(1))
-    return total
+    return bets / (time.monotonic() - start)
 
 
 def first_present(cmd, env, log=None):
@@ -163,11 +162,12 @@ def run_program(build, repetitions):
             for name, cmd in runs:
                 figures[name].append(1e6 / bets_per_second(cmd))
             jobs = [("program:selfplay-jobs",
-                     lambda: bets_per_second([marble, "--headless", "--autoplay", str(1000 * cores), "--jobs",
-                                              str(cores), "--stage", "1", "--seed", str(100 * r + 1),
-                                              "--data-dir", os.path.join(tmp, f"jobs{r}")])),
+                     lambda: side_by_side([[marble, "--headless", "--autoplay", str(1000 * cores), "--jobs",
+                                            str(cores), "--stage", "1", "--seed", str(100 * r + 1),
+                                            "--data-dir", os.path.join(tmp, f"jobs{r}")]], 1000 * cores)),
                     ("program:selfplay-bare-jobs",
-                     lambda: side_by_side([[bare, board, "1000", str(100 * r + j)] for j in range(cores)]))]
+                     lambda: side_by_side([[bare, board, "1000", str(100 * r + j)] for j in range(cores)],
+                                          1000 * cores))]
             if r % 2:
                 jobs.reverse()
             for name, run in jobs:
@@ -229,7 +229,7 @@ def main(argv):
         print(__doc__)
         return 2
     build = args.pop(0)
-    repetitions, min_time, write = 9, 0.1, True
+    repetitions, min_time, write, program_only = 9, 0.1, True, False
     while args:
         a = args.pop(0)
         if a == "--repetitions":
@@ -238,11 +238,18 @@ def main(argv):
             min_time = float(args.pop(0))
         elif a == "--no-write":
             write = False
+        elif a == "--program-only":
+            program_only = True
         else:
             print(f"bench_report: unknown argument {a}", file=sys.stderr)
             return 2
     rows = read_peers()
-    medians, context = run_benchmarks(build, repetitions, min_time)
+    if program_only:
+        # Only the program's own figures: the tables of the benchmarks stay as they are.
+        rows = [r for r in rows if r["section"] == "program"]
+        medians, context = {}, {"load_avg": [os.getloadavg()[0]]}
+    else:
+        medians, context = run_benchmarks(build, repetitions, min_time)
     program, cores = run_program(build, repetitions)
     medians.update(program)
     missing = [r["name"] for r in rows if r["name"] not in medians] + \
@@ -252,7 +259,13 @@ def main(argv):
     for row in rows:
         sections.setdefault(row["section"], []).append(row)
     tables = {s: table(r, medians, cores) for s, r in sections.items()}
-    stamp = (f"\n_{time.strftime('%Y-%m-%d')}, {context.get('num_cpus', cores)} cores at "
+    if program_only:
+        stamp = (f"\n_{time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores, {cores} of them for the run, load "
+                 f"{context['load_avg'][0]:.1f} at the start; medians of {repetitions} interleaved repetitions "
+                 f"(`bash tools/bench.sh --report --program-only`)._")
+    else:
+        stamp = None
+    stamp = stamp or (f"\n_{time.strftime('%Y-%m-%d')}, {context.get('num_cpus', cores)} cores at "
              f"{context.get('mhz_per_cpu', '?')} MHz, load {context.get('load_avg', ['?'])[0]:.1f} at the start; "
              f"medians of {repetitions} interleaved repetitions (`bash tools/bench.sh --report`)._")
     for s in sections:
