@@ -23,6 +23,10 @@
 //                                  whose ball may sleep there
 //   BM_BareBox2DRestingBallAsleep  the same with the ball asleep there, as the
 //                                  game's is: the honest peer of the game at rest
+//   BM_BareAtRestWithIdleMotion    the least a program must do at rest: the
+//                                  idle motion's values of the tick, and the
+//                                  sleeping world stepped (0) or, as the game
+//                                  does, left alone while no body is awake (1)
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -228,6 +232,11 @@ class BareBoard : public b2ContactListener {
 
   b2Vec2 ball_position() const { return ball_->GetPosition(); }
   bool ball_awake() const { return ball_->IsAwake(); }
+  bool any_awake() const {
+    for (const b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
+      if (b->IsAwake()) return true;
+    return false;
+  }
   int fixtures() const { return static_cast<int>(roles_.size()); }
   long kicks() const { return kicks_; }
 
@@ -381,5 +390,48 @@ void BM_BareBox2DRestingBallAsleep(benchmark::State& state) {
   benchmark::DoNotOptimize(board->ball_position());
 }
 BENCHMARK(BM_BareBox2DRestingBallAsleep)->Unit(benchmark::kMicrosecond);
+
+// The idle screen's motion, as much of it as a tick has to work out: the
+// start button's breathing scale from the time (the marquee's chase and the
+// breathing lamps are worked out from the same time when a frame is drawn,
+// and a tick without a frame draws nothing).
+struct IdleMotion {
+  float time = 0;
+  float start_scale = 1;
+  void Step(float dt) {
+    time += dt;
+    start_scale = 1.0F + 0.035F * std::sin(6.2831853F * 0.8F * time);
+  }
+};
+
+void BM_BareAtRestWithIdleMotion(benchmark::State& state) {
+  const bool skip_asleep = state.range(0) != 0;
+  BenchStore store;
+  std::unique_ptr<BareBoard> board;
+  {
+    Machine m(1);
+    if (!m.ok()) {
+      state.SkipWithError("the main scene did not start");
+      return;
+    }
+    board = std::make_unique<BareBoard>(m);
+  }
+  engine::random::ClearSeed();
+  board->Rest(/*sleep=*/true);
+  for (int t = 0; t < 600 && board->ball_awake(); ++t) board->Tick();
+  if (board->ball_awake()) {
+    state.SkipWithError("the ball did not fall asleep on the shoot point");
+    return;
+  }
+  IdleMotion motion;
+  const float dt = static_cast<float>(engine::Time::kTickSeconds);
+  for (auto _ : state) {
+    motion.Step(dt);
+    benchmark::DoNotOptimize(motion.start_scale);
+    if (!skip_asleep || board->any_awake()) board->Tick();
+  }
+  benchmark::DoNotOptimize(board->ball_position());
+}
+BENCHMARK(BM_BareAtRestWithIdleMotion)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/session.h"
 #include "engine/platform/web/saved_files.h"
 #include "engine/storage/config_file.h"
+#include "engine/text/printable.h"
 #include "game/app/game_settings.h"
 
 namespace {
@@ -59,7 +60,10 @@ void AddSiteSettings(app::RunSettings& settings) {
     game::GameSettings check;
     std::string error;
     if (!game::ApplySetting(check, entry.key, entry.value, &error)) {
-      std::fprintf(stderr, "marble.conf (site):%d: %s\n", entry.line, error.c_str());
+      const std::string line = fmt::format("marble.conf (site):{}: {} = {} is left out: {}", entry.line,
+                                           engine::text::Printable(entry.key), engine::text::Printable(entry.value),
+                                           error);
+      std::fprintf(stderr, "%s\n", line.c_str());
       continue;
     }
     settings.settings.emplace_back(entry.key, entry.value);

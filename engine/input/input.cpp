@@ -138,6 +138,7 @@ bool Input::KeyPressed(Key key) {
   if (key == Key::Any) return std::any_of(pressed.begin(), pressed.end(), CountsAsAny);
   return pressed.contains(key);
 }
+bool Input::AnyKeyPressed() { return !State().pressed.empty(); }
 bool Input::KeyHeld(Key key) {
   const auto& held = State().held;
   if (key == Key::Any) return std::any_of(held.begin(), held.end(), CountsAsAny);

@@ -63,6 +63,9 @@ class Input {
   static float WheelDelta();
   static Vec2 WheelPosition();
   static bool KeyPressed(Key key);  // went down during this tick
+  // Whether KeyPressed answers true for some key: most ticks no key goes
+  // down, and a component that only reads keys can stop there.
+  static bool AnyKeyPressed();
   static bool KeyHeld(Key key);
   // While a text field has the keyboard, keys do not reach the game:
   // KeyPressed and KeyHeld answer false for every key but the overlay and

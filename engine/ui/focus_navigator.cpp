@@ -272,6 +272,11 @@ void FocusNavigator::OnUpdate() {
     Input::Queue({InputEventKind::FingerUp, kFinger, finger_at_, Key::Other, true});
     finger_down_ = false;
   }
+  // Most ticks bring no key and no touch: the ring only follows its target.
+  if (!Input::AnyKeyPressed() && Input::Touches().empty()) {
+    Follow();
+    return;
+  }
   // A tap or a click puts the ring away.
   for (const Touch& t : Input::Touches())
     if (t.phase == TouchPhase::Began && t.finger < kFinger) shown_ = false;

@@ -103,11 +103,15 @@ async function openGame(browser, url, { locale = 'en-US', viewport = PHONE, init
 async function openPage(context, url, { viewport = PHONE, init } = {}) {
   const page = context.pages()[0] || await context.newPage();
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  const warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   if (init) await page.addInitScript(init);
   const cdp = await context.newCDPSession(page);
-  const game = { context, page, cdp, problems, viewport };
+  const game = { context, page, cdp, problems, warnings, viewport };
   await load(game, url);
   return game;
 }
@@ -559,7 +563,8 @@ test('live updates: a newer table arrives by fetch; a refused or damaged downloa
     fs.writeFileSync(stringFile, JSON.stringify(strings, null, 1));
     const resources = await startResourceServer(assets);
     fs.rmSync(assets, { recursive: true, force: true });
-    const site = await serveSite(`resource-server = ${resources.url}\n`);
+    // The site's settings: a line the game refuses is named, the rest is taken.
+    const site = await serveSite(`http-stall-timeout = forever\nresource-server = ${resources.url}\n`);
     let game;
     try {
       // 1. A server without the CORS header: the browser keeps its answers
@@ -569,6 +574,8 @@ test('live updates: a newer table arrives by fetch; a refused or damaged downloa
       const refused = await waitForLog(game, /file-host list could not be fetched/);
       assert.ok(refused.includes(`${resources.url}/lanterns/filehostlist.xml`) &&
                 refused.includes('the server does not allow this page'), `an unclear log line: ${refused}`);
+      assert.ok(game.warnings.some((w) => /^marble\.conf \(site\):1: http-stall-timeout = forever is left out: /.test(w)),
+                `the refused line of the site's settings is not named: ${JSON.stringify(game.warnings.slice(0, 5))}`);
       await tap(game, P.settings, 1200);
       const builtIn = await screenshot(game);
       // (The browser reports the blocked fetches itself; nothing else may go wrong.)
