@@ -108,10 +108,14 @@ def run_program(build, repetitions):
              "program:first-present-gl-bare", "program:script-10-screenshots", "program:script-no-screenshot",
              "program:script-10-screenshots-one-core", "program:script-no-screenshot-one-core",
              "program:selfplay", "program:selfplay-bare-stock", "program:selfplay-bare",
+             "program:selfplay-memory-folder",
              "program:selfplay-jobs", "program:selfplay-bare-jobs")
     figures = {name: [] for name in names}
     bets = 1500
-    with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp:
+    shm = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+    with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp, \
+            tempfile.TemporaryDirectory(prefix="marble-bench-", dir=shm) as in_memory:
+        memory = in_memory if shm else None
         shots = os.path.join(tmp, "shots.txt")
         plain = os.path.join(tmp, "plain.txt")
         with open(shots, "w") as f:
@@ -157,6 +161,12 @@ def run_program(build, repetitions):
                                                 "--seed", seed, "--data-dir", os.path.join(tmp, f"play{r}")]),
                     ("program:selfplay-bare-stock", pin + [stock, board, str(bets), seed]),
                     ("program:selfplay-bare", pin + [bare, board, str(bets), seed])]
+            if memory:
+                # The same game with its data folder in memory: the saves' syncs cost nothing there,
+                # so the row shows the game's own work; the row above is what a player's disk sees.
+                runs.append(("program:selfplay-memory-folder",
+                             pin + [marble, "--headless", "--autoplay", str(bets), "--stage", "1", "--seed", seed,
+                                    "--data-dir", os.path.join(memory, f"play{r}")]))
             if r % 2:
                 runs.reverse()
             for name, cmd in runs:
