@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "app/stderr_message.h"
 #include "engine/core/engine.h"
+#include "engine/debug/frame_stats.h"
 #include "engine/playback/replay.h"
 #include "engine/playback/script_driver.h"
 #include "engine/log/log.h"
@@ -159,6 +160,14 @@ class Windowed final : public RunMode {
   bool Frame(Session& /*session*/) override { return frames_->Frame(); }
   void WaitForNextFrame(Session& /*session*/) override { frames_->WaitForNextFrame(); }
   int End(Session& session) override {
+    // How the frames kept up, for anyone comparing machines or builds.
+    if (frames_ && frames_->frames_drawn() > 0) {
+      const auto spread = engine::debug::FrameStats::Recent();
+      engine::log::Info(fmt::format("{} frames drawn; frame intervals (the last {}): median {:.1f} ms, "
+                                    "95th percentile {:.1f} ms",
+                                    frames_->frames_drawn(), spread.frames, spread.median * 1000.0,
+                                    spread.p95 * 1000.0));
+    }
     frames_.reset();
     renderer_.reset();
     return session.screenshots().failures() > 0 ? kExitScreenshotFailed : 0;

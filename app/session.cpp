@@ -105,6 +105,9 @@ bool Session::Start() {
     engine::log::SetDetailWanted(true);
   }
   if (options.seed) engine::random::SetSeed(*options.seed);
+  // A window's first frame sets texts: the font is found and read on a
+  // thread of its own while the store, the window and the scene come up.
+  if (!options.headless) engine::render::LookUpGameFontSoon();
   if (!OpenStorage()) return false;
   if (p.replay) {
     auto* prefs = engine::storage::SharedPreferences();

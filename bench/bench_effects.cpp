@@ -24,6 +24,7 @@
 #include "game/core/game_main.h"
 #include "game/core/machine/light_manager.h"
 #include "game/screens/main/ui_main.h"
+#include "game/screens/menus/ui_settings.h"
 
 namespace {
 
@@ -123,5 +124,42 @@ void BM_BigWinFrame1080p(benchmark::State& state) { Frame(state, true); }
 void BM_BigWinFrame1080pWithoutEffects(benchmark::State& state) { Frame(state, false); }
 BENCHMARK(BM_BigWinFrame1080p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BigWinFrame1080pWithoutEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A closing window: the settings panel's picture three frames into its close
+// (shrinking and fading over the main screen), against the same panel open,
+// both drawn at 1080 x 1920 in the software renderer. The picture does not
+// age between draws: every iteration draws the same frame.
+void PanelFrame(benchmark::State& state, bool closing) {
+  bench::BenchStore store;
+  engine::log::SetStderrEnabled(false);
+  {
+    engine::Engine engine;
+    game::BuildMainScene(engine);
+    engine.RunTicks(5);
+    game::GameMain::saveData->FirstPlay = false;
+    game::UI_Settings::Inst()->Show();
+    engine.RunTicks(12);
+    if (closing) {
+      game::UI_Settings::Inst()->Close();
+      engine.RunTicks(3);
+    }
+    std::string error;
+    auto target = engine::render::OffscreenTarget::Create(1080, 1920, &error);
+    if (!target) {
+      state.SkipWithError(error.c_str());
+    } else {
+      engine::render::SdlRenderer renderer(target->renderer());
+      renderer.RenderScene(engine.scene());
+      for (auto _ : state) renderer.RenderScene(engine.scene());
+      state.counters["items"] = renderer.stats().items_last_frame;
+    }
+    game::GameMain::saveData.reset();
+  }
+  engine::log::SetStderrEnabled(true);
+}
+void BM_ClosingPanelFrame1080p(benchmark::State& state) { PanelFrame(state, true); }
+void BM_OpenPanelFrame1080p(benchmark::State& state) { PanelFrame(state, false); }
+BENCHMARK(BM_ClosingPanelFrame1080p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPanelFrame1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace

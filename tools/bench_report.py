@@ -3,6 +3,8 @@
 rewrites the tables of docs/benchmarks.md.
 
     python3 tools/bench_report.py BUILD_DIR [--repetitions N] [--min-time S] [--no-write] [--program-only]
+    python3 tools/bench_report.py BUILD_DIR --first-present [--repetitions N]
+                                  (only the first window present and its peer, printed)
 
 bench/peers.tsv names each benchmark's peer (or why it has none) and its
 goal. Google Benchmark runs them all in one process, each repeated N times
@@ -95,6 +97,35 @@ def one_core():
     return max(os.sched_getaffinity(0))
 
 
+def first_presents(build, repetitions, tmp, figures):
+    """The first window present of the game and of the bare SDL2 window, alternated."""
+    marble = os.path.join(build, "app", "marble-machine")
+    window = os.path.join(build, "bench", "marble_bare_window")
+    # The first window present, on SDL's dummy video driver (software drawing) and on its offscreen
+    # one (OpenGL through EGL, Mesa here), beside a bare SDL2 window of the same size and flags
+    # presenting once. The game plays a returning player: its folder has been used once.
+    # The same on one core (taskset -c K) moves less on a busy machine.
+    pin = ["taskset", "-c", str(one_core())]
+    for driver, suffix, prefix in (("dummy", "", []), ("dummy", "-one-core", pin), ("offscreen", "-gl", [])):
+        env = dict(os.environ, SDL_VIDEODRIVER=driver, SDL_AUDIODRIVER="dummy")
+        folder = os.path.join(tmp, f"window{suffix}")
+        game = prefix + [marble, "--frames", "1", "--window-size", "720x1280", "--data-dir", folder]
+        bare = prefix + [window, "720", "1280"]
+        try:
+            subprocess.run(game, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+            subprocess.run(bare, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        except subprocess.CalledProcessError:
+            print(f"no first-present figures on SDL's {driver} video driver: it does not open here")
+            continue
+        for r in range(repetitions):
+            runs = [(f"program:first-present{suffix}", lambda: first_present(game, env, os.path.join(folder, "marble.log"))),
+                    (f"program:first-present{suffix}-bare", lambda: first_present(bare, env))]
+            if r % 2:
+                runs.reverse()
+            for name, run in runs:
+                figures[name].append(run())
+
+
 def run_program(build, repetitions):
     marble = os.path.join(build, "app", "marble-machine")
     dump = os.path.join(build, "bench", "marble_board_dump")
@@ -103,9 +134,9 @@ def run_program(build, repetitions):
     cores = len(os.sched_getaffinity(0))
     core = str(one_core())
     pin = ["taskset", "-c", core]
-    window = os.path.join(build, "bench", "marble_bare_window")
-    names = ("program:first-present", "program:first-present-bare", "program:first-present-gl",
-             "program:first-present-gl-bare", "program:script-10-screenshots", "program:script-no-screenshot",
+    names = ("program:first-present", "program:first-present-bare", "program:first-present-one-core",
+             "program:first-present-one-core-bare", "program:first-present-gl", "program:first-present-gl-bare",
+             "program:script-10-screenshots", "program:script-no-screenshot",
              "program:script-10-screenshots-one-core", "program:script-no-screenshot-one-core",
              "program:selfplay", "program:selfplay-bare-stock", "program:selfplay-bare",
              "program:selfplay-memory-folder",
@@ -124,27 +155,7 @@ def run_program(build, repetitions):
             f.writelines("wait 60\n" for _ in range(10))
         board = os.path.join(tmp, "board1.txt")
         subprocess.run([dump, "1", board], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The first window present, on SDL's dummy video driver (software drawing) and on its offscreen
-        # one (OpenGL through EGL, Mesa here), beside a bare SDL2 window of the same size and flags
-        # presenting once. The game plays a returning player: its folder has been used once.
-        for driver, suffix in (("dummy", ""), ("offscreen", "-gl")):
-            env = dict(os.environ, SDL_VIDEODRIVER=driver, SDL_AUDIODRIVER="dummy")
-            folder = os.path.join(tmp, f"window-{driver}")
-            game = [marble, "--frames", "1", "--window-size", "720x1280", "--data-dir", folder]
-            try:
-                subprocess.run(game, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-                subprocess.run([window, "720", "1280"], check=True, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, env=env)
-            except subprocess.CalledProcessError:
-                print(f"no first-present figures on SDL's {driver} video driver: it does not open here")
-                continue
-            for r in range(repetitions):
-                runs = [(f"program:first-present{suffix}", lambda: first_present(game, env, os.path.join(folder, "marble.log"))),
-                        (f"program:first-present{suffix}-bare", lambda: first_present([window, "720", "1280"], env))]
-                if r % 2:
-                    runs.reverse()
-                for name, run in runs:
-                    figures[name].append(run())
+        first_presents(build, repetitions, tmp, figures)
         for r in range(repetitions):
             order = [("program:script-10-screenshots", shots, []), ("program:script-no-screenshot", plain, []),
                      ("program:script-10-screenshots-one-core", shots, pin),
@@ -239,10 +250,12 @@ def main(argv):
         print(__doc__)
         return 2
     build = args.pop(0)
-    repetitions, min_time, write, program_only = 9, 0.1, True, False
+    repetitions, min_time, write, only_window, program_only = 9, 0.1, True, False, False
     while args:
         a = args.pop(0)
-        if a == "--repetitions":
+        if a == "--first-present":
+            only_window = True
+        elif a == "--repetitions":
             repetitions = int(args.pop(0))
         elif a == "--min-time":
             min_time = float(args.pop(0))
@@ -254,6 +267,15 @@ def main(argv):
             print(f"bench_report: unknown argument {a}", file=sys.stderr)
             return 2
     rows = read_peers()
+    if only_window:
+        figures = {f"program:first-present{suffix}{bare}": [] for suffix in ("", "-one-core", "-gl")
+                   for bare in ("", "-bare")}
+        with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp:
+            first_presents(build, repetitions, tmp, figures)
+        medians = {name: statistics.median(values) for name, values in figures.items() if values}
+        print(table([r for r in rows if r["name"] in figures], medians, len(os.sched_getaffinity(0))))
+        print(f"\n_medians of {repetitions} alternated repetitions, load {os.getloadavg()[0]:.1f} at the end._")
+        return 0
     if program_only:
         # Only the program's own figures: the tables of the benchmarks stay as they are.
         rows = [r for r in rows if r["section"] == "program"]

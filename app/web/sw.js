@@ -5,7 +5,7 @@
 // them failing.
 const CACHE = 'marble-machine';
 const FILES = ['./', 'index.html', 'marble.js', 'marble.wasm', 'marble.data', 'marble.worker.js',
-               'marble.conf', 'manifest.webmanifest', 'icon-256.png', 'icon-512.png'];
+               'marble.conf', 'manifest.webmanifest', 'icon-192.png', 'icon-256.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -28,33 +28,22 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 HttpClient::HttpClient(HttpSettings settings) : settings_(settings) {
   GlobalInit();
   multi_ = curl_multi_init();
-  previous_ = current_;
-  current_ = this;
-  LiveHttpClients().push_back(this);
+  Join();
 }
 
 HttpClient::~HttpClient() {
-  while (!running_.empty()) {
-    const std::shared_ptr<HttpTransfer> hold = running_.back();
-    Remove(*hold, "cancelled: the HTTP client was closed");
-  }
+  Leave();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
-  std::erase(LiveHttpClients(), this);
-  if (current_ == this) current_ = LiveHttpClients().empty() ? nullptr : LiveHttpClients().back();
 }
 
 std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
-  auto transfer = std::make_shared<HttpTransfer>(std::string(url));
-  if (!IsHttpUrl(url)) {
-    transfer->Finish(fmt::format("Unsupported protocol: only http and https URLs are fetched ({})", url));
-    return transfer;
-  }
+  std::shared_ptr<HttpTransfer> transfer = Prepare(url);
+  if (transfer->IsDone()) return transfer;
   CURL* easy = curl_easy_init();
   if (easy == nullptr) {
     transfer->Finish("could not start a transfer (curl_easy_init failed)");
     return transfer;
   }
-  transfer->cap_ = settings_.max_body_bytes;
   curl_easy_setopt(easy, CURLOPT_URL, transfer->url_.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -75,10 +64,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
     return transfer;
   }
   transfer->easy_ = easy;
-  transfer->last_bytes_at_ = std::chrono::steady_clock::now();
-  transfer->started_at_ = transfer->last_bytes_at_;
-  transfer->client_ = this;
-  running_.push_back(transfer);
+  Started(transfer);
   return transfer;
 }
 
@@ -110,29 +96,18 @@ void HttpClient::Poll() {
     curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
     transfer->status_ = status;
     std::string error;
-    if (code == CURLE_WRITE_ERROR && transfer->over_cap_) {
-      error = fmt::format("the body is larger than the cap of {} bytes ({})", settings_.max_body_bytes, transfer->url_);
-    } else if (code == CURLE_FILESIZE_EXCEEDED) {
-      error = fmt::format("the body is larger than the cap of {} bytes ({})", settings_.max_body_bytes, transfer->url_);
+    if ((code == CURLE_WRITE_ERROR && transfer->over_cap_) || code == CURLE_FILESIZE_EXCEEDED) {
+      error = OverCapError(*transfer);
     } else if (code != CURLE_OK) {
       error = transfer->error_buffer_[0] != '\0' ? std::string(transfer->error_buffer_) : curl_easy_strerror(code);
     } else if (status >= 400) {
-      error = fmt::format("HTTP status {} from {}", status, transfer->url_);
+      error = HttpStatusError(status, transfer->url_);
     }
     // Held here: running_ may hold the only other reference.
     const std::shared_ptr<HttpTransfer> hold = transfer->shared_from_this();
     Remove(*transfer, std::move(error));
   }
-  // No body byte for the stall timeout ends a transfer (libcurl's own
-  // low-speed check averages over several seconds and ends it much later).
-  const auto now = std::chrono::steady_clock::now();
-  const auto stall = std::chrono::seconds(std::max(1L, settings_.stall_timeout_seconds));
-  std::vector<std::shared_ptr<HttpTransfer>> stalled;
-  for (const auto& transfer : running_)
-    if (now - transfer->last_bytes_at_ >= stall) stalled.push_back(transfer);
-  for (const auto& transfer : stalled)
-    Remove(*transfer, fmt::format("stalled: no data for {} s from {}", stall.count(), transfer->url_));
-  EndSlowTransfers(now);
+  EndTransfersOverLimits(std::chrono::steady_clock::now());
   for (const auto& transfer : running_) {
     curl_off_t length = -1;
     curl_easy_getinfo(static_cast<CURL*>(transfer->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);

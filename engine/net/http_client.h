@@ -135,8 +135,21 @@ class HttpClient final : public TickSystem {
  private:
   friend class HttpTransfer;
   friend struct FetchCallbacks;
+  // The parts both back ends share (http_transfer.cpp): joining and leaving
+  // the live clients, the checks before a request starts, the bookkeeping
+  // once it has, and the end of a stalled or over-large one.
+  void Join();
+  void Leave();
+  // A transfer for `url` with the body cap set, or one already finished
+  // with the error when the URL is not one to fetch.
+  std::shared_ptr<HttpTransfer> Prepare(std::string_view url) const;
+  void Started(const std::shared_ptr<HttpTransfer>& transfer);
+  // Ends the transfers with no body byte for the stall timeout, over the
+  // body cap, past their deadline or below the minimum rate.
+  void EndTransfersOverLimits(std::chrono::steady_clock::time_point now);
+  std::string OverCapError(const HttpTransfer& transfer) const;
   void Remove(HttpTransfer& transfer, std::string error);
-  // Ends the transfers past their deadline or below the minimum rate (both back ends).
+  // Ends the transfers past their deadline or below the minimum rate.
   void EndSlowTransfers(std::chrono::steady_clock::time_point now);
 
   static inline HttpClient* current_ = nullptr;

@@ -1,7 +1,7 @@
 // The browser's HTTP client: emscripten's fetch (the page's own fetch API)
 // behind the same interface as the desktop's libcurl. The browser applies its
 // own rules on top: a server on another origin must allow the page with a
-// CORS header (docs/live-updates.md), and only http and https reach it.
+// CORS header (docs/updates.md), and only http and https reach it.
 //
 // The fetch's callbacks run on the main thread between frames; Poll() only
 // applies the stall timeout and the progress, as the desktop's does.
@@ -49,10 +49,9 @@ struct FetchCallbacks {
     std::string error;
     const auto bytes = static_cast<std::int64_t>(fetch->numBytes);
     if (transfer->over_cap_ || (transfer->cap_ > 0 && bytes > transfer->cap_)) {
-      error = fmt::format("the body is larger than the cap of {} bytes ({})", client->settings().max_body_bytes,
-                          transfer->url_);
+      error = client->OverCapError(*transfer);
     } else if (fetch->status >= 400) {
-      error = fmt::format("HTTP status {} from {}", fetch->status, transfer->url_);
+      error = HttpStatusError(fetch->status, transfer->url_);
     } else if (!succeeded || fetch->status == 0) {
       // The browser tells a page nothing more of a network or CORS failure.
       error = fmt::format("could not fetch {} (network error, or the server does not allow this page)",
@@ -69,28 +68,13 @@ struct FetchCallbacks {
   static void Failure(emscripten_fetch_t* fetch) { Done(fetch, false); }
 };
 
-HttpClient::HttpClient(HttpSettings settings) : settings_(settings) {
-  previous_ = current_;
-  current_ = this;
-  LiveHttpClients().push_back(this);
-}
+HttpClient::HttpClient(HttpSettings settings) : settings_(settings) { Join(); }
 
-HttpClient::~HttpClient() {
-  while (!running_.empty()) {
-    const std::shared_ptr<HttpTransfer> hold = running_.back();
-    Remove(*hold, "cancelled: the HTTP client was closed");
-  }
-  std::erase(LiveHttpClients(), this);
-  if (current_ == this) current_ = LiveHttpClients().empty() ? nullptr : LiveHttpClients().back();
-}
+HttpClient::~HttpClient() { Leave(); }
 
 std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
-  auto transfer = std::make_shared<HttpTransfer>(std::string(url));
-  if (!IsHttpUrl(url)) {
-    transfer->Finish(fmt::format("Unsupported protocol: only http and https URLs are fetched ({})", url));
-    return transfer;
-  }
-  transfer->cap_ = settings_.max_body_bytes;
+  std::shared_ptr<HttpTransfer> transfer = Prepare(url);
+  if (transfer->IsDone()) return transfer;
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
@@ -99,10 +83,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Get(std::string_view url) {
   attr.onerror = FetchCallbacks::Failure;
   attr.onprogress = FetchCallbacks::Progress;
   attr.userData = transfer.get();
-  transfer->last_bytes_at_ = std::chrono::steady_clock::now();
-  transfer->started_at_ = transfer->last_bytes_at_;
-  transfer->client_ = this;
-  running_.push_back(transfer);
+  Started(transfer);
   emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer->url_.c_str());
   if (fetch == nullptr) {
     Remove(*transfer, "could not start a transfer (the browser refused the fetch)");
@@ -128,19 +109,7 @@ void HttpClient::Remove(HttpTransfer& transfer, std::string error) {
 
 void HttpClient::Poll() {
   if (running_.empty()) return;
-  const auto now = std::chrono::steady_clock::now();
-  const auto stall = std::chrono::seconds(std::max(1L, settings_.stall_timeout_seconds));
-  std::vector<std::shared_ptr<HttpTransfer>> ended;
-  for (const auto& transfer : running_)
-    if (now - transfer->last_bytes_at_ >= stall || transfer->over_cap_) ended.push_back(transfer);
-  for (const auto& transfer : ended) {
-    if (transfer->over_cap_)
-      Remove(*transfer, fmt::format("the body is larger than the cap of {} bytes ({})", settings_.max_body_bytes,
-                                    transfer->url_));
-    else
-      Remove(*transfer, fmt::format("stalled: no data for {} s from {}", stall.count(), transfer->url_));
-  }
-  EndSlowTransfers(now);
+  EndTransfersOverLimits(std::chrono::steady_clock::now());
 }
 
 }  // namespace engine::net

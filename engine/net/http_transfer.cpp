@@ -9,7 +9,8 @@
 #include "engine/text/ascii.h"
 
 // The parts of the HTTP client that do not depend on how bytes arrive: the
-// transfer's bookkeeping and the list of live clients.
+// transfer's bookkeeping, the list of live clients, the checks before a
+// request and the limits a running one is held to.
 namespace engine::net {
 
 std::vector<HttpClient*>& LiveHttpClients() {
@@ -19,6 +20,62 @@ std::vector<HttpClient*>& LiveHttpClients() {
 
 bool IsHttpUrl(std::string_view url) {
   return text::AsciiStartsWithIgnoringCase(url, "http://") || text::AsciiStartsWithIgnoringCase(url, "https://");
+}
+
+std::string HttpStatusError(long status, std::string_view url) {
+  return fmt::format("HTTP status {} from {}", status, url);
+}
+
+// --- HttpClient, the shared half ----------------------------------------------
+
+void HttpClient::Join() {
+  previous_ = current_;
+  current_ = this;
+  LiveHttpClients().push_back(this);
+}
+
+void HttpClient::Leave() {
+  while (!running_.empty()) {
+    const std::shared_ptr<HttpTransfer> hold = running_.back();
+    Remove(*hold, "cancelled: the HTTP client was closed");
+  }
+  std::erase(LiveHttpClients(), this);
+  if (current_ == this) current_ = LiveHttpClients().empty() ? nullptr : LiveHttpClients().back();
+}
+
+std::shared_ptr<HttpTransfer> HttpClient::Prepare(std::string_view url) const {
+  auto transfer = std::make_shared<HttpTransfer>(std::string(url));
+  if (!IsHttpUrl(url)) {
+    transfer->Finish(fmt::format("Unsupported protocol: only http and https URLs are fetched ({})", url));
+    return transfer;
+  }
+  transfer->cap_ = settings_.max_body_bytes;
+  return transfer;
+}
+
+void HttpClient::Started(const std::shared_ptr<HttpTransfer>& transfer) {
+  transfer->last_bytes_at_ = std::chrono::steady_clock::now();
+  transfer->started_at_ = transfer->last_bytes_at_;
+  transfer->client_ = this;
+  running_.push_back(transfer);
+}
+
+std::string HttpClient::OverCapError(const HttpTransfer& transfer) const {
+  return fmt::format("the body is larger than the cap of {} bytes ({})", settings_.max_body_bytes, transfer.url_);
+}
+
+// No body byte for the stall timeout ends a transfer (libcurl's own
+// low-speed check averages over several seconds and ends it much later).
+void HttpClient::EndTransfersOverLimits(std::chrono::steady_clock::time_point now) {
+  const auto stall = std::chrono::seconds(std::max(1L, settings_.stall_timeout_seconds));
+  std::vector<std::shared_ptr<HttpTransfer>> ended;
+  for (const auto& transfer : running_)
+    if (transfer->over_cap_ || now - transfer->last_bytes_at_ >= stall) ended.push_back(transfer);
+  for (const auto& transfer : ended)
+    Remove(*transfer, transfer->over_cap_
+                          ? OverCapError(*transfer)
+                          : fmt::format("stalled: no data for {} s from {}", stall.count(), transfer->url_));
+  EndSlowTransfers(now);
 }
 
 // --- HttpTransfer -----------------------------------------------------------

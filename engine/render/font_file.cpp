@@ -33,6 +33,8 @@ const std::vector<char>* FileBytes(const std::filesystem::path& file) {
 
 }  // namespace
 
+void ReadFontFile(const FontFace& face) { FileBytes(face.file); }
+
 TTF_Font* OpenFontFace(const FontFace& face, int px) {
   const std::vector<char>* bytes = FileBytes(face.file);
   if (bytes == nullptr) return TTF_OpenFontIndex(face.file.string().c_str(), px, face.index);

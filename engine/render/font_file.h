@@ -10,6 +10,10 @@
 
 namespace engine::render {
 
+// Reads the face's file now, if it has not been read: a thread that looks the
+// font up early reads it too, so that the first frame does not wait for it.
+void ReadFontFile(const FontFace& face);
+
 // Null with SDL_ttf's error set when the face cannot be opened (a file that
 // cannot be read is handed to SDL_ttf by name, so the error names it).
 TTF_Font* OpenFontFace(const FontFace& face, int px);

@@ -1,5 +1,7 @@
 #include "engine/render/font_lookup.h"
 
+#include "engine/render/font_file.h"
+
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,7 +49,11 @@ void LookUpGameFontSoon() {
   Setting();
   SettingMutex();
   static EarlyLookup early;
-  if (!early.thread.joinable()) early.thread = std::thread([] { GameFont(); });
+  if (!early.thread.joinable()) {
+    early.thread = std::thread([] {
+      if (const auto face = GameFont()) ReadFontFile(*face);
+    });
+  }
 }
 
 void SetFontFace(std::optional<FontFace> face) {

@@ -28,8 +28,9 @@ std::optional<FontFace> FindFont(std::string_view pattern = kDefaultFontPattern,
 // (looked up once and kept). nullopt when there is none.
 std::optional<FontFace> GameFont();
 // Starts GameFont()'s lookup on a thread of its own, for a run that will
-// draw texts soon (fontconfig takes milliseconds); GameFont() then waits for
-// it instead of looking up again.
+// draw texts soon (fontconfig takes milliseconds), and reads the face's file
+// there too (ReadFontFile); GameFont() then waits for it instead of looking
+// up again.
 void LookUpGameFontSoon();
 // Overrides the lookup (a test's font, or a file that does not exist to see
 // the missing-font fallback); nullopt goes back to fontconfig.

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/text/printable.h"
 
 namespace engine::render {
 namespace {
@@ -52,6 +56,20 @@ bool Fits(const TextLayout& layout, float wrap, float box_height) {
   return box_height <= 0 || layout.height() <= box_height + 0.5F;
 }
 
+// A character the font has no glyph for draws as the font's box. Said once
+// a character, with a text it came in: a table from a live update can bring
+// characters the browser version's packed font was not cut with.
+void WarnOfMissingGlyphs(TTF_Font* font, std::string_view utf8) {
+  static std::unordered_set<char32_t> told;
+  for (const char32_t cp : DecodeUtf8(utf8)) {
+    if (cp < 0x20 || cp > 0x10FFFF || told.contains(cp) || TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) != 0)
+      continue;
+    told.insert(cp);
+    log::Warning(fmt::format("the font has no glyph for U+{:04X}: it shows as a box in \"{}\"",
+                             static_cast<std::uint32_t>(cp), text::Printable(utf8, 200)));
+  }
+}
+
 }  // namespace
 
 const TextCache::RunTexture* TextCache::Run(TTF_Font* font, int px, int outline, const std::string& text) {
@@ -60,6 +78,7 @@ const TextCache::RunTexture* TextCache::Run(TTF_Font* font, int px, int outline,
     it->second.used = stats_.frames;
     return &it->second;
   }
+  WarnOfMissingGlyphs(font, text);
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (surface == nullptr) return nullptr;
   RunTexture t;

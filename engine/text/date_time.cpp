@@ -2,39 +2,21 @@
 
 #include <cmath>
 #include <ctime>
-#include <memory>
-
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
+#include <utility>
 
 #include "engine/text/locale.h"
+#include "engine/text/locale_forms.h"
 
 namespace engine::text {
-
-std::string FormatLocalDateTime(std::chrono::system_clock::time_point when) {
-  return FormatLocalDateTime(when, DisplayLocaleName());
-}
-
 namespace {
 
-// `ms` since 1970 in `zone` (null: the local zone), as `locale` writes it.
-std::string Format(double ms, const icu::TimeZone* zone, const std::string& locale) {
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-      icu::DateFormat::kShort, icu::DateFormat::kMedium, icu::Locale::createFromName(locale.c_str())));
-  if (format) {
-    if (zone) format->setTimeZone(*zone);
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(ms), text);
-    std::string out;
-    text.toUTF8String(out);
-    if (!out.empty()) return out;
-  }
-  // Without ICU's data: the ISO form, still readable.
+// `ms` since 1970 in UTC or the local zone, as `locale` writes it.
+std::string Format(double ms, bool utc, const std::string& locale) {
+  if (auto text = forms::DateTime(ms, utc, locale)) return std::move(*text);
+  // Without the locale's data: the ISO form, still readable.
   const auto t = static_cast<std::time_t>(std::floor(ms / 1000.0));
   std::tm parts{};
-  if (zone) gmtime_r(&t, &parts);
+  if (utc) gmtime_r(&t, &parts);
   else localtime_r(&t, &parts);
   char buffer[32];
   std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &parts);
@@ -43,9 +25,13 @@ std::string Format(double ms, const icu::TimeZone* zone, const std::string& loca
 
 }  // namespace
 
+std::string FormatLocalDateTime(std::chrono::system_clock::time_point when) {
+  return FormatLocalDateTime(when, DisplayLocaleName());
+}
+
 std::string FormatLocalDateTime(std::chrono::system_clock::time_point when, const std::string& locale) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  return Format(static_cast<double>(ms), nullptr, locale);
+  return Format(static_cast<double>(ms), false, locale);
 }
 
 std::string FormatDateTimeTicks(std::int64_t local_ticks) { return FormatDateTimeTicks(local_ticks, DisplayLocaleName()); }
@@ -58,7 +44,7 @@ std::string FormatDateTimeTicks(std::int64_t local_ticks, const std::string& loc
   const double ms = local_ticks >= epoch ? static_cast<double>((local_ticks - epoch) / 10'000)
                                          : -static_cast<double>((static_cast<std::uint64_t>(epoch) -
                                                                  static_cast<std::uint64_t>(local_ticks)) / 10'000);
-  return Format(ms, icu::TimeZone::getGMT(), locale);
+  return Format(ms, true, locale);
 }
 
 }  // namespace engine::text

@@ -1,34 +1,14 @@
 #include "engine/text/number_format.h"
 
-#include <memory>
-#include <mutex>
-#include <unordered_map>
-
-#include <unicode/locid.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
+#include <utility>
 
 #include "engine/text/locale.h"
+#include "engine/text/locale_forms.h"
 
 namespace engine::text {
 namespace {
 
-// One formatter per locale, made on first use; formatting is on the main thread.
-icu::NumberFormat* FormatterFor(const std::string& locale) {
-  static std::unordered_map<std::string, std::unique_ptr<icu::NumberFormat>> cache;
-  auto it = cache.find(locale);
-  if (it != cache.end()) return it->second.get();
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::NumberFormat> format(
-      icu::NumberFormat::createInstance(icu::Locale::createFromName(locale.c_str()), status));
-  if (U_FAILURE(status) || !format) format.reset();
-  if (format) {
-    format->setGroupingUsed(true);
-    format->setMaximumFractionDigits(0);
-  }
-  return cache.emplace(locale, std::move(format)).first->second.get();
-}
-
+// A locale that cannot be had still groups by three with commas.
 std::string PlainGrouped(std::int64_t value) {
   std::string digits = std::to_string(value < 0 ? -(value + 1) + 1ULL : static_cast<std::uint64_t>(value));
   std::string out;
@@ -43,13 +23,8 @@ std::string PlainGrouped(std::int64_t value) {
 }  // namespace
 
 std::string FormatGrouped(std::int64_t value, const std::string& locale) {
-  icu::NumberFormat* format = FormatterFor(locale);
-  if (!format) return PlainGrouped(value);
-  icu::UnicodeString text;
-  format->format(static_cast<int64_t>(value), text);
-  std::string out;
-  text.toUTF8String(out);
-  return out;
+  if (auto text = forms::Grouped(value, locale)) return std::move(*text);
+  return PlainGrouped(value);
 }
 
 std::string FormatGrouped(std::int64_t value) { return FormatGrouped(value, DisplayLocaleName()); }

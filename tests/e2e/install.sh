@@ -24,7 +24,7 @@ check "the generated art is in share/marble-machine" test -f "$P/share/marble-ma
 check "the desktop entry names the program and the icon" \
   grep -q "^Exec=marble-machine$" "$P/share/applications/$ID.desktop"
 check "the desktop entry's icon exists" grep -q "^Icon=$ID$" "$P/share/applications/$ID.desktop"
-for size in 16 22 24 32 48 64 128 256 512; do
+for size in 16 22 24 32 48 64 128 192 256 512; do
   icon="$P/share/icons/hicolor/${size}x${size}/apps/$ID.png"
   check "icon ${size}x${size} is a PNG of that size" python3 -c "
 import sys

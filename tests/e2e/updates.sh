@@ -151,6 +151,41 @@ check "the deadline ends the trickle, with the URL" \
   grep -q "the download of http://127.0.0.1:$DRIP/files/json/doll.json.* failed: over the deadline" "$WORK/drip/marble.log"
 check "nothing trickled is stored" test ! -e "$WORK/drip/doll.json"
 
+# The tool serving its own folder: the browser version on another origin may
+# read it only with Access-Control-Allow-Origin, which goes to the origins
+# allowed and to no other; the game updates from it as from any server.
+CPORT=$(free_port)
+CURL_="http://127.0.0.1:$CPORT"
+PAGE="http://127.0.0.1:8080"
+python3 "$ROOT/tools/resourcegen/make_server.py" "$WORK/corssrv" --url "$CURL_" --assets "$WORK/assets" \
+  --serve --allow-origin "$PAGE" --allow-origin "https://marble.example:8443" >"$WORK/cors.log" 2>&1 &
+SERVERS+=($!)
+check "the tool's own server answers" wait_for "$CURL_/lanterns/filehostlist.xml"
+cors_header() {  # cors_header ORIGIN PATH [METHOD]: the Access-Control-Allow-Origin sent to ORIGIN
+  python3 - "$CURL_$2" "$1" "${3:-GET}" <<'EOF'
+import sys, urllib.request
+request = urllib.request.Request(sys.argv[1], method=sys.argv[3], headers={"Origin": sys.argv[2]} if sys.argv[2] else {})
+with urllib.request.urlopen(request, timeout=5) as reply:
+    print(reply.headers.get("Access-Control-Allow-Origin", "none"), reply.headers.get("Vary", ""))
+EOF
+}
+for path in /lanterns/filehostlist.xml /lanterns/update_info.xml /files/json/doll.json; do
+  check "the page's origin may read $path" test "$(cors_header "$PAGE" "$path")" = "$PAGE Origin"
+done
+check "a second allowed origin gets its own name back" \
+  test "$(cors_header https://marble.example:8443 /files/json/string.json)" = "https://marble.example:8443 Origin"
+check "an origin not allowed gets no header" test "$(cors_header http://127.0.0.1:9999 /files/json/doll.json)" = "none Origin"
+check "a request with no origin gets no header" test "$(cors_header '' /files/json/doll.json)" = "none Origin"
+check "a preflight is answered for the allowed origin" \
+  test "$(cors_header "$PAGE" /files/json/doll.json OPTIONS)" = "$PAGE Origin"
+"$MARBLE" --headless --frames 180 --resource-server "$CURL_" --data-dir "$WORK/cors-d" >"$WORK/out-cors" 2>&1
+check "the game updates from the tool's own server" cmp -s <(cat "$WORK/assets/json/doll.json"; echo) "$WORK/cors-d/doll.json"
+python3 "$ROOT/tools/resourcegen/make_server.py" "$WORK/x" --allow-origin "$PAGE" >"$WORK/cors-bad1" 2>&1
+check "--allow-origin without --serve is refused" grep -q "goes with --serve" "$WORK/cors-bad1"
+python3 "$ROOT/tools/resourcegen/make_server.py" "$WORK/x" --serve --allow-origin "$PAGE/index.html" >"$WORK/cors-bad2" 2>&1
+check "an origin with a path is refused" grep -q "expected an origin" "$WORK/cors-bad2"
+check "a refused origin builds nothing" test ! -e "$WORK/x"
+
 # A nearly full disk (a small tmpfs; mounting one needs root, as in CI): the
 # update must leave the record's final save its room, so the tables are
 # skipped with a warning, the run saves and exits 0, and nothing is stored.

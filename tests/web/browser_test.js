@@ -266,7 +266,26 @@ test('loads without a console error, cross-origin isolated', async ({ browser, u
     assert.equal(await game.page.title(), 'Marble Machine');
     const manifest = await game.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
     assert.equal(manifest.display, 'fullscreen');
-    assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
+    // A home-screen install wants 192 and 512 pixels; every icon the manifest
+    // names is a PNG of the size it states, and the service worker keeps it
+    // for offline starts.
+    const sizes = manifest.icons.map((i) => i.sizes);
+    for (const want of ['192x192', '512x512']) assert.ok(sizes.includes(want), `no ${want} icon in ${sizes}`);
+    const icons = await game.page.evaluate(async (list) => {
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open('marble-machine');
+      return Promise.all(list.map(async (icon) => {
+        const bytes = new Uint8Array(await (await fetch(icon.src)).arrayBuffer());
+        const word = (at) => ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+        const png = bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
+        return { sizes: icon.sizes, png, size: `${word(16)}x${word(20)}`, cached: !!(await cache.match(icon.src)) };
+      }));
+    }, manifest.icons);
+    for (const icon of icons) {
+      assert.ok(icon.png, `the ${icon.sizes} icon is not a PNG`);
+      assert.equal(icon.size, icon.sizes, 'an icon of another size than the manifest says');
+      assert.ok(icon.cached, `the service worker does not keep the ${icon.sizes} icon`);
+    }
     await game.page.waitForTimeout(2000);
     assert.deepEqual(game.problems, []);
   } finally {
@@ -461,6 +480,32 @@ for ch, where in sorted(missing.items()):
 sys.exit(1 if missing else 0)
 `, FONT, path.join(REPO, 'assets')], { encoding: 'utf8' });
   assert.equal(check.status, 0, `characters without a glyph:\n${check.stdout}${check.stderr}`);
+});
+
+test("text a live update may bring draws no box: the page's font has every common character", async () => {
+  // Big5's first level (5,401 common hanzi and its symbols), Latin-1 and the
+  // punctuation: every one the desktop's face has, whether today's tables use
+  // it or not; and characters no table has today are among them.
+  const check = spawnSync('/usr/bin/python3', ['-c', `
+import json, pathlib, sys
+sys.path.insert(0, sys.argv[3])
+import font_text
+from fontTools.ttLib import TTFont
+packed = TTFont(sys.argv[1]).getBestCmap()
+desktop = TTFont(sys.argv[4], fontNumber=0).getBestCmap()
+promised = {c for c in set(font_text.big5_level_one()) | set(font_text.EXTRA) if font_text.drawn(c)}
+today = set()
+for path in pathlib.Path(sys.argv[2]).rglob('*.json'):
+    today.update(path.read_text(encoding='utf-8'))
+new = sorted(c for c in promised - today if ord(c) in desktop and '\u4e00' <= c <= '\u9fff')
+print(f'{len(new)} common hanzi no table has today, e.g. {"".join(new[:12])}')
+missing = sorted(c for c in promised if ord(c) in desktop and ord(c) not in packed)
+for ch in missing[:40]:
+    print(f'missing U+{ord(ch):04X} {ch!r}')
+sys.exit(1 if missing or len(new) < 4000 else 0)
+`, FONT, path.join(REPO, 'assets'), path.join(REPO, 'app', 'web'), '/usr/share/fonts/truetype/wqy/wqy-microhei.ttc'],
+  { encoding: 'utf8' });
+  assert.equal(check.status, 0, `the packed font lacks common characters:\n${check.stdout}${check.stderr}`);
 });
 
 // ---------------------------------------------------------------------------

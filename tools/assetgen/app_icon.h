@@ -9,8 +9,9 @@
 
 namespace assetgen {
 
-// The sizes of the hicolor icon theme that desktops look in for an app icon.
-inline const std::vector<int> kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+// The sizes of the hicolor icon theme that desktops look in for an app icon;
+// 192 and 512 are also the two a phone wants for a web page on its home screen.
+inline const std::vector<int> kAppIconSizes = {16, 22, 24, 32, 48, 64, 128, 192, 256, 512};
 inline constexpr const char* kAppIconName = "io.marblemachine.MarbleMachine";
 
 Canvas AppIcon(int size);

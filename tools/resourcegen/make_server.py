@@ -6,6 +6,13 @@ static HTTP server can offer updates:
     python3 -m http.server 8000 --bind 127.0.0.1 --directory OUT
     marble --resource-server http://127.0.0.1:8000
 
+or, serving the folder itself (until interrupted) to the browser version on
+another origin, which a browser lets read the files only when the server
+allows that origin (CORS):
+
+    python3 tools/resourcegen/make_server.py OUT --url http://127.0.0.1:8000 \
+        --serve --allow-origin http://127.0.0.1:8080
+
 OUT then holds
     lanterns/filehostlist.xml   one game-file host: URL + "/files/"
     lanterns/update_info.xml    every table with its version
@@ -20,10 +27,13 @@ its version). --set-version NAME=N fixes one. The format of the documents and
 of the archive is in docs/updates.md.
 """
 import argparse
+import functools
+import http.server
 import os
 import re
 import struct
 import sys
+import urllib.parse
 import xml.etree.ElementTree as ET
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -114,6 +124,65 @@ def read_bytes(path):
         return None
 
 
+def valid_origin(origin):
+    """An origin as a browser sends it (scheme://host[:port], no path), or *."""
+    return origin == "*" or bool(re.match(r"^https?://([A-Za-z0-9.-]+|\[[0-9A-Fa-f:]+\])(:[0-9]{1,5})?$", origin))
+
+
+class UpdateHandler(http.server.SimpleHTTPRequestHandler):
+    """The folder as static files, with the CORS header for the origins
+    allowed. The browser version's requests are plain GETs with no header of
+    their own and no credentials, so no preflight comes before them; the
+    OPTIONS answer is for other clients that send one."""
+    allowed = ()
+
+    def cors_origin(self):
+        origin = self.headers.get("Origin")
+        if origin is None or not self.allowed:
+            return None
+        if "*" in self.allowed:
+            return "*"
+        return origin if origin in self.allowed else None
+
+    def end_headers(self):
+        origin = self.cors_origin()
+        if origin is not None:
+            self.send_header("Access-Control-Allow-Origin", origin)
+        if self.allowed and "*" not in self.allowed:
+            self.send_header("Vary", "Origin")  # a cache must not hand one origin's answer to another
+        super().end_headers()
+
+    def do_OPTIONS(self):
+        self.send_response(204)
+        if self.cors_origin() is not None:
+            self.send_header("Access-Control-Allow-Methods", "GET, HEAD")
+            self.send_header("Access-Control-Max-Age", "600")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def log_message(self, format, *args):
+        sys.stderr.write("make_server: %s %s\n" % (self.address_string(), format % args))
+
+
+def serve(folder, url, bind, allowed):
+    parts = urllib.parse.urlsplit(url)
+    if parts.scheme != "http" or parts.path not in ("", "/"):
+        raise SystemExit(f"make_server: --serve serves plain http at the root of a port; --url {url} is not that")
+    port = parts.port or 80
+    handler = functools.partial(type("Handler", (UpdateHandler,), {"allowed": tuple(allowed)}), directory=folder)
+    try:
+        server = http.server.ThreadingHTTPServer((bind, port), handler)
+    except OSError as err:
+        raise SystemExit(f"make_server: cannot listen on {bind}:{port}: {err.strerror}")
+    print(f"serving {folder} at {url}/" + (f" to the origins {', '.join(allowed)}" if allowed else ""), flush=True)
+    with server:  # until interrupted (Ctrl+C)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            return 0
+    return 0
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("out", nargs="?", help="the folder to fill (created when missing)")
@@ -124,7 +193,18 @@ def main(argv=None):
     ap.add_argument("--set-version", action="append", default=[], metavar="NAME=N", help="fix a table's version")
     ap.add_argument("--texture", action="append", default=[], metavar="NAME=FILE.png",
                     help="a texture for the resource centre")
+    ap.add_argument("--serve", action="store_true",
+                    help="then serve the folder at --url's port until interrupted")
+    ap.add_argument("--bind", default="127.0.0.1", help="with --serve: the address to listen on")
+    ap.add_argument("--allow-origin", action="append", default=[], metavar="ORIGIN",
+                    help="with --serve: a page origin (http://host:port, or *) let read the files from another "
+                         "origin, as the browser version is; sends Access-Control-Allow-Origin to it")
     args = ap.parse_args(argv)
+    for origin in args.allow_origin:
+        if not valid_origin(origin):
+            ap.error(f"--allow-origin {origin}: expected an origin such as http://127.0.0.1:8080 (no path), or *")
+    if args.allow_origin and not args.serve:
+        ap.error("--allow-origin goes with --serve (another server must send the header itself: docs/updates.md)")
     if args.list_tables:
         print("\n".join(TABLES))
         return 0
@@ -181,6 +261,8 @@ def main(argv=None):
 
     for name, version in entries:
         print(f"{name}: version {version}")
+    if args.serve:
+        return serve(out, url, args.bind, args.allow_origin)
     print(f"serve it with: python3 -m http.server {url.rsplit(':', 1)[-1] if url.count(':') == 2 else 80} "
           f"--bind 127.0.0.1 --directory {out}")
     return 0

@@ -140,8 +140,10 @@ void MachineLights::OnUpdate() {
   else
     idle_seconds_ += dt;
   invite_target_ = nullptr;
-  const engine::Node* target = mood_ == Mood::Idle ? startButton.get() : mood_ == Mood::Ready ? betButton.get() : nullptr;
-  if (target && target->ActiveInHierarchy()) {
+  engine::Node* const start = startButton.get();
+  const bool start_shown = mood_ == Mood::Idle && start && start->ActiveInHierarchy();
+  const engine::Node* target = mood_ == Mood::Idle ? start : mood_ == Mood::Ready ? betButton.get() : nullptr;
+  if (target && (target == start ? start_shown : target->ActiveInHierarchy())) {
     invite_target_ = target;
     // Its centre moves only with what holds it or with its own place: the
     // start button's breathing scale (below) leaves it where it is.
@@ -157,7 +159,7 @@ void MachineLights::OnUpdate() {
     }
   }
   // The start button breathes gently while it waits.
-  if (mood_ == Mood::Idle && startButton && startButton->ActiveInHierarchy())
+  if (start_shown)
     SetStartScale(1.0F + 0.035F * std::sin(kTwoPi * 0.8F * time_));
   else
     SetStartScale(1);
@@ -182,7 +184,9 @@ void MachineLights::OnUpdate() {
   if (engine::Node* label = stopLabel.get()) {
     const bool flashing = flash_left_ > 0 && !ReduceMotion();
     const float s = flashing ? 1.0F + 0.18F * std::max(0.0F, std::sin(kTwoPi * 4.2F * flash_left_)) : 1.0F;
-    label->set_local_scale({s, s, 1});
+    // Written only when it changes: a write moves the label's pose stamp,
+    // and what keeps places by those stamps would work them out again.
+    if (!(label->local_scale() == engine::Vec3{s, s, 1})) label->set_local_scale({s, s, 1});
   }
 }
 

@@ -99,6 +99,7 @@ void ClosingWindows::Begin(const void* owner, engine::render::DrawList picture, 
                            bool shrink) {
   Drop(owner);
   pictures_.push_back({owner, std::move(picture), center, 0, std::max(seconds, 1e-3F), shrink});
+  WakeUpdates();
 }
 
 void ClosingWindows::Drop(const void* owner) {
@@ -113,6 +114,7 @@ void ClosingWindows::OnUpdate() {
   const float dt = engine::Time::DeltaTime();
   for (Picture& p : pictures_) p.age += dt;
   std::erase_if(pictures_, [](const Picture& p) { return p.age >= p.seconds; });
+  if (pictures_.empty()) SleepUpdates();  // until the next window closes
 }
 
 void ClosingWindows::CollectDraw(engine::render::DrawList& list) const {

@@ -99,6 +99,22 @@ TEST(SdlRenderer, ChineseIsDrawnAsGlyphsNotBoxes) {
   EXPECT_GT(Differences(masks[0], masks[2]), 300);
 }
 
+TEST(SdlRenderer, ACharacterTheFontLacksIsLoggedOnceWithItsText) {
+  testing_support::LogCapture log;
+  auto target = Target();
+  SdlRenderer renderer(target->renderer());
+  ASSERT_TRUE(renderer.FontCovers(U"幣"));
+  // Private use: no font has it. Drawn in two texts, at two sizes, twice.
+  for (const char* text : {"Coins \xEE\x80\x81 幣", "\xEE\x80\x81\xEE\x80\x81 again"})
+    for (const float size : {30.0F, 60.0F}) {
+      renderer.RenderList(ListOf({Text(text, {0, 0}, size)}));
+      renderer.RenderList(ListOf({Text(text, {0, 0}, size)}));
+    }
+  EXPECT_EQ(log.Count(engine::log::Severity::Warning, "no glyph for U+E001"), 1);
+  EXPECT_TRUE(log.Contains("in \"Coins \xEE\x80\x81 幣\""));
+  EXPECT_EQ(log.Count(engine::log::Severity::Warning, "no glyph"), 1) << "the characters it has are not named";
+}
+
 struct OddSize {
   int w, h;
 };
