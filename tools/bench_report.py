@@ -2,7 +2,7 @@
 """Runs every benchmark with its bare-library peer in the same run and
 rewrites the tables of docs/benchmarks.md.
 
-    python3 tools/bench_report.py BUILD_DIR [--repetitions N] [--min-time S] [--no-write]
+    python3 tools/bench_report.py BUILD_DIR [--repetitions N] [--min-time S] [--no-write] [--program-only]
     python3 tools/bench_report.py BUILD_DIR --first-present [--repetitions N]
                                   (only the first window present and its peer, printed)
 
@@ -68,16 +68,15 @@ def bets_per_second(cmd):
     return float(re.search(r"([0-9.]+) bets per second", text).group(1))
 
 
-def side_by_side(cmds):
-    """Starts every command at once; the sum of their bets per second."""
-    procs = [subprocess.Popen(c, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) for c in cmds]
-    total = 0.0
+def side_by_side(cmds, bets):
+    """Starts every command at once; `bets` (all of them together) over the
+    wall time from the first start to the last end, as --jobs is timed."""
+    start = time.monotonic()
+    procs = [subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for c in cmds]
     for p in procs:
-        out, _ = p.communicate()
-        if p.returncode != 0:
+        if p.wait() != 0:
             raise subprocess.CalledProcessError(p.returncode, p.args)
-        total += float(re.search(r"([0-9.]+) bets per second", out).group(1))
-    return total
+    return bets / (time.monotonic() - start)
 
 
 def first_present(cmd, env, log=None):
@@ -140,10 +139,14 @@ def run_program(build, repetitions):
              "program:script-10-screenshots", "program:script-no-screenshot",
              "program:script-10-screenshots-one-core", "program:script-no-screenshot-one-core",
              "program:selfplay", "program:selfplay-bare-stock", "program:selfplay-bare",
+             "program:selfplay-memory-folder",
              "program:selfplay-jobs", "program:selfplay-bare-jobs")
     figures = {name: [] for name in names}
     bets = 1500
-    with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp:
+    shm = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+    with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp, \
+            tempfile.TemporaryDirectory(prefix="marble-bench-", dir=shm) as in_memory:
+        memory = in_memory if shm else None
         shots = os.path.join(tmp, "shots.txt")
         plain = os.path.join(tmp, "plain.txt")
         with open(shots, "w") as f:
@@ -169,16 +172,23 @@ def run_program(build, repetitions):
                                                 "--seed", seed, "--data-dir", os.path.join(tmp, f"play{r}")]),
                     ("program:selfplay-bare-stock", pin + [stock, board, str(bets), seed]),
                     ("program:selfplay-bare", pin + [bare, board, str(bets), seed])]
+            if memory:
+                # The same game with its data folder in memory: the saves' syncs cost nothing there,
+                # so the row shows the game's own work; the row above is what a player's disk sees.
+                runs.append(("program:selfplay-memory-folder",
+                             pin + [marble, "--headless", "--autoplay", str(bets), "--stage", "1", "--seed", seed,
+                                    "--data-dir", os.path.join(memory, f"play{r}")]))
             if r % 2:
                 runs.reverse()
             for name, cmd in runs:
                 figures[name].append(1e6 / bets_per_second(cmd))
             jobs = [("program:selfplay-jobs",
-                     lambda: bets_per_second([marble, "--headless", "--autoplay", str(1000 * cores), "--jobs",
-                                              str(cores), "--stage", "1", "--seed", str(100 * r + 1),
-                                              "--data-dir", os.path.join(tmp, f"jobs{r}")])),
+                     lambda: side_by_side([[marble, "--headless", "--autoplay", str(1000 * cores), "--jobs",
+                                            str(cores), "--stage", "1", "--seed", str(100 * r + 1),
+                                            "--data-dir", os.path.join(tmp, f"jobs{r}")]], 1000 * cores)),
                     ("program:selfplay-bare-jobs",
-                     lambda: side_by_side([[bare, board, "1000", str(100 * r + j)] for j in range(cores)]))]
+                     lambda: side_by_side([[bare, board, "1000", str(100 * r + j)] for j in range(cores)],
+                                          1000 * cores))]
             if r % 2:
                 jobs.reverse()
             for name, run in jobs:
@@ -240,7 +250,7 @@ def main(argv):
         print(__doc__)
         return 2
     build = args.pop(0)
-    repetitions, min_time, write, only_window = 9, 0.1, True, False
+    repetitions, min_time, write, only_window, program_only = 9, 0.1, True, False, False
     while args:
         a = args.pop(0)
         if a == "--first-present":
@@ -251,6 +261,8 @@ def main(argv):
             min_time = float(args.pop(0))
         elif a == "--no-write":
             write = False
+        elif a == "--program-only":
+            program_only = True
         else:
             print(f"bench_report: unknown argument {a}", file=sys.stderr)
             return 2
@@ -264,7 +276,12 @@ def main(argv):
         print(table([r for r in rows if r["name"] in figures], medians, len(os.sched_getaffinity(0))))
         print(f"\n_medians of {repetitions} alternated repetitions, load {os.getloadavg()[0]:.1f} at the end._")
         return 0
-    medians, context = run_benchmarks(build, repetitions, min_time)
+    if program_only:
+        # Only the program's own figures: the tables of the benchmarks stay as they are.
+        rows = [r for r in rows if r["section"] == "program"]
+        medians, context = {}, {"load_avg": [os.getloadavg()[0]]}
+    else:
+        medians, context = run_benchmarks(build, repetitions, min_time)
     program, cores = run_program(build, repetitions)
     medians.update(program)
     missing = [r["name"] for r in rows if r["name"] not in medians] + \
@@ -274,7 +291,13 @@ def main(argv):
     for row in rows:
         sections.setdefault(row["section"], []).append(row)
     tables = {s: table(r, medians, cores) for s, r in sections.items()}
-    stamp = (f"\n_{time.strftime('%Y-%m-%d')}, {context.get('num_cpus', cores)} cores at "
+    if program_only:
+        stamp = (f"\n_{time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores, {cores} of them for the run, load "
+                 f"{context['load_avg'][0]:.1f} at the start; medians of {repetitions} interleaved repetitions "
+                 f"(`bash tools/bench.sh --report --program-only`)._")
+    else:
+        stamp = None
+    stamp = stamp or (f"\n_{time.strftime('%Y-%m-%d')}, {context.get('num_cpus', cores)} cores at "
              f"{context.get('mhz_per_cpu', '?')} MHz, load {context.get('load_avg', ['?'])[0]:.1f} at the start; "
              f"medians of {repetitions} interleaved repetitions (`bash tools/bench.sh --report`)._")
     for s in sections:
