@@ -46,6 +46,7 @@ std::optional<FontFace> GameFont() {
 }
 
 void LookUpGameFontSoon() {
+#ifndef __EMSCRIPTEN__
   Setting();
   SettingMutex();
   static EarlyLookup early;
@@ -54,6 +55,10 @@ void LookUpGameFontSoon() {
       if (const auto face = GameFont()) ReadFontFile(*face);
     });
   }
+#endif
+  // In the browser the page's one packed font is in memory already, and a
+  // thread started here may only begin once the main thread gives the page
+  // back: the first frame would wait for it on the main thread for ever.
 }
 
 void SetFontFace(std::optional<FontFace> face) {

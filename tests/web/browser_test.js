@@ -1025,8 +1025,15 @@ let SITE;
       }
     }
   } finally {
-    await pictures.close();
-    await browser.close();
+    // Every case has been judged by now: a browser that will not close
+    // cleanly is reported, not taken for a failed case or left hanging.
+    for (const [what, close] of [['picture tools', () => pictures.close()], ['browser', () => browser.close()]]) {
+      try {
+        await close();
+      } catch (err) {
+        console.log(`note: closing the ${what} failed: ${String(err && err.message || err)}`);
+      }
+    }
     server.kill();
   }
   console.log(failed ? `${failed} browser case(s) failed; pictures in ${args.out}` : `all browser cases passed; pictures in ${args.out}`);
