@@ -365,17 +365,15 @@ void BM_BareBox2DRestingBallAwake(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBox2DRestingBallAwake)->Unit(benchmark::kMicrosecond);
 
-// The honest peer of the game at rest: the same board with the ball asleep on
-// the shoot point, as the game's ball is (Box2D still steps the world: its
-// broad phase, islands and the contacts of a sleeping body are looked at).
-void BM_BareBox2DRestingBallAsleep(benchmark::State& state) {
-  BenchStore store;
+// The bare board of stage 1 with its ball asleep on the shoot point, as the
+// game's ball is at rest; null (the benchmark skipped with the reason) if not.
+std::unique_ptr<BareBoard> SleepingBareBoard(benchmark::State& state) {
   std::unique_ptr<BareBoard> board;
   {
     Machine m(1);
     if (!m.ok()) {
       state.SkipWithError("the main scene did not start");
-      return;
+      return nullptr;
     }
     board = std::make_unique<BareBoard>(m);
   }
@@ -384,8 +382,18 @@ void BM_BareBox2DRestingBallAsleep(benchmark::State& state) {
   for (int t = 0; t < 600 && board->ball_awake(); ++t) board->Tick();
   if (board->ball_awake()) {
     state.SkipWithError("the ball did not fall asleep on the shoot point");
-    return;
+    return nullptr;
   }
+  return board;
+}
+
+// The honest peer of the game at rest: the same board with the ball asleep on
+// the shoot point, as the game's ball is (Box2D still steps the world: its
+// broad phase, islands and the contacts of a sleeping body are looked at).
+void BM_BareBox2DRestingBallAsleep(benchmark::State& state) {
+  BenchStore store;
+  const std::unique_ptr<BareBoard> board = SleepingBareBoard(state);
+  if (!board) return;
   for (auto _ : state) board->Tick();
   benchmark::DoNotOptimize(board->ball_position());
 }
@@ -407,22 +415,8 @@ struct IdleMotion {
 void BM_BareAtRestWithIdleMotion(benchmark::State& state) {
   const bool skip_asleep = state.range(0) != 0;
   BenchStore store;
-  std::unique_ptr<BareBoard> board;
-  {
-    Machine m(1);
-    if (!m.ok()) {
-      state.SkipWithError("the main scene did not start");
-      return;
-    }
-    board = std::make_unique<BareBoard>(m);
-  }
-  engine::random::ClearSeed();
-  board->Rest(/*sleep=*/true);
-  for (int t = 0; t < 600 && board->ball_awake(); ++t) board->Tick();
-  if (board->ball_awake()) {
-    state.SkipWithError("the ball did not fall asleep on the shoot point");
-    return;
-  }
+  const std::unique_ptr<BareBoard> board = SleepingBareBoard(state);
+  if (!board) return;
   IdleMotion motion;
   const float dt = static_cast<float>(engine::Time::kTickSeconds);
   for (auto _ : state) {
