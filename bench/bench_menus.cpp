@@ -42,22 +42,33 @@ std::string TemplateText(const Menu& menu) {
   return text.str();
 }
 
+// A whole game on the main screen, as each first opening starts from.
+std::unique_ptr<engine::Engine> FreshMainScreen() {
+  auto e = std::make_unique<engine::Engine>();
+  game::BuildMainScene(*e);
+  e->Tick();
+  return e;
+}
+
+// The game gone, and the record it loaded with it, so the next one loads its own.
+void DropGame(std::unique_ptr<engine::Engine>& e) {
+  e.reset();
+  game::GameMain::saveData.reset();
+}
+
 void BM_MenuFirstOpen(benchmark::State& state) {
   const Menu& menu = kMenus[state.range(0)];
   state.SetLabel(menu.panel);
   bench::BenchStore store;
   for (auto _ : state) {
     state.PauseTiming();
-    auto e = std::make_unique<engine::Engine>();
-    game::BuildMainScene(*e);
-    e->Tick();
+    auto e = FreshMainScreen();
     engine::Node* button = MenuButton(menu);
     if (!button) state.SkipWithError("no menu button");
     state.ResumeTiming();
     game::UI_Main::Inst->ClickMenu(button);
     state.PauseTiming();
-    e.reset();
-    game::GameMain::saveData.reset();
+    DropGame(e);
     state.ResumeTiming();
   }
 }
@@ -109,9 +120,7 @@ void BM_MenuFirstOpenAndDraw(benchmark::State& state) {
   if (!target) state.SkipWithError(error.c_str());
   for (auto _ : state) {
     state.PauseTiming();
-    auto e = std::make_unique<engine::Engine>();
-    game::BuildMainScene(*e);
-    e->Tick();
+    auto e = FreshMainScreen();
     auto renderer = std::make_unique<engine::render::SdlRenderer>(target->renderer());
     renderer->RenderScene(e->scene());
     engine::Node* button = MenuButton(menu);
@@ -120,8 +129,7 @@ void BM_MenuFirstOpenAndDraw(benchmark::State& state) {
     renderer->RenderScene(e->scene());
     state.PauseTiming();
     renderer.reset();
-    e.reset();
-    game::GameMain::saveData.reset();
+    DropGame(e);
     state.ResumeTiming();
   }
 }

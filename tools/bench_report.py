@@ -150,7 +150,8 @@ def run_program(build, repetitions):
              "program:script-10-screenshots", "program:script-no-screenshot",
              "program:script-10-screenshots-one-core", "program:script-no-screenshot-one-core",
              "program:selfplay", "program:selfplay-bare-stock", "program:selfplay-bare",
-             "program:selfplay-memory-folder",
+             "program:selfplay-memory-folder", "program:selfplay-bare-stock-memory-folder",
+             "program:selfplay-bare-memory-folder",
              "program:selfplay-jobs", "program:selfplay-bare-jobs")
     figures = {name: [] for name in names}
     bets = 1500
@@ -176,19 +177,25 @@ def run_program(build, repetitions):
             for name, script, prefix in order:
                 figures[name].append(timed(prefix + [marble, "--headless", "--script", script, "--data-dir",
                                                      os.path.join(tmp, f"{name[8:]}{r}")]))
-        # Self-play on one core, as microseconds a bet, beside the bare peers on the same core.
+        # Self-play on one core, as microseconds a bet, beside the bare peers on the same core. Each
+        # run has a fresh data folder on the same disk: the peers save the record there as the game does.
         for r in range(max(3, repetitions // 2)):
             seed = str(r + 1)
             runs = [("program:selfplay", pin + [marble, "--headless", "--autoplay", str(bets), "--stage", "1",
                                                 "--seed", seed, "--data-dir", os.path.join(tmp, f"play{r}")]),
-                    ("program:selfplay-bare-stock", pin + [stock, board, str(bets), seed]),
-                    ("program:selfplay-bare", pin + [bare, board, str(bets), seed])]
+                    ("program:selfplay-bare-stock", pin + [stock, board, str(bets), seed,
+                                                           os.path.join(tmp, f"bare-stock{r}")]),
+                    ("program:selfplay-bare", pin + [bare, board, str(bets), seed, os.path.join(tmp, f"bare{r}")])]
             if memory:
-                # The same game with its data folder in memory: the saves' syncs cost nothing there,
-                # so the row shows the game's own work; the row above is what a player's disk sees.
-                runs.append(("program:selfplay-memory-folder",
-                             pin + [marble, "--headless", "--autoplay", str(bets), "--stage", "1", "--seed", seed,
-                                    "--data-dir", os.path.join(memory, f"play{r}")]))
+                # The same runs with their data folders in memory: the saves' syncs cost nothing there,
+                # so these rows show the work itself; the rows above are what a player's disk sees.
+                runs += [("program:selfplay-memory-folder",
+                          pin + [marble, "--headless", "--autoplay", str(bets), "--stage", "1", "--seed", seed,
+                                 "--data-dir", os.path.join(memory, f"play{r}")]),
+                         ("program:selfplay-bare-stock-memory-folder",
+                          pin + [stock, board, str(bets), seed, os.path.join(memory, f"bare-stock{r}")]),
+                         ("program:selfplay-bare-memory-folder",
+                          pin + [bare, board, str(bets), seed, os.path.join(memory, f"bare{r}")])]
             if r % 2:
                 runs.reverse()
             for name, cmd in runs:
@@ -198,8 +205,9 @@ def run_program(build, repetitions):
                                             str(cores), "--stage", "1", "--seed", str(100 * r + 1),
                                             "--data-dir", os.path.join(tmp, f"jobs{r}")]], 1000 * cores)),
                     ("program:selfplay-bare-jobs",
-                     lambda: side_by_side([[bare, board, "1000", str(100 * r + j)] for j in range(cores)],
-                                          1000 * cores))]
+                     lambda: side_by_side([[bare, board, "1000", str(100 * r + j + 1),
+                                            os.path.join(tmp, f"bare-jobs{r}", f"job-{j + 1}")]
+                                           for j in range(cores)], 1000 * cores))]
             if r % 2:
                 jobs.reverse()
             for name, run in jobs:

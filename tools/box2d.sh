@@ -22,24 +22,11 @@ src=$(bash "$here/debian-source.sh" box2d)
 FLAGS=(-std=c++17 -O3 -DNDEBUG -flto=auto -ffat-lto-objects -fPIC -fvisibility=hidden
        -fvisibility-inlines-hidden)
 key_text="source $(basename "$src")"$'\n'"compiler $("$CXX" --version | head -n 1)"$'\n'"flags ${FLAGS[*]}"
-key_text+=$'\n'"script $(cat "${BASH_SOURCE[0]}" "$here/box2d-source.sh" | sha256sum | cut -c1-16)"
-key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marble-machine/box2d
-prefix=$cache/$key
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-mkdir -p "$cache"
-exec 9>"$cache/.lock-$key"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-work=$(mktemp -d "$cache/.build-$key.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+key_text+=$'\n'"script $(cat "${BASH_SOURCE[0]}" "$here/box2d-source.sh" "$here/build-cache.sh" | sha256sum | cut -c1-16)"
+# shellcheck source=tools/build-cache.sh
+source "$here/build-cache.sh"
+build_cache_open box2d "$key_text"
+prefix=$build_cache_prefix work=$build_cache_work
 echo "Building Box2D from $src into $prefix" >&2
 start=$(date +%s)
 bash "$here/box2d-source.sh" "$work/src" > /dev/null
@@ -50,11 +37,8 @@ mkdir -p "$work/obj"
 printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
   'o="$0/obj/$(echo "{}" | tr / _).o"; exec "$1" '"${FLAGS[*]}"' -I"$2/include" -I"$2/src" -c "{}" -o "$o"' \
   "$work" "$CXX" "$work/src"
-rm -rf "$prefix"
 mkdir -p "$prefix/lib"
 "$AR" rcs "$prefix/lib/libbox2d.a" "$work"/obj/*.o
 cp -r "$work/src/include" "$prefix/include"
-printf '%s\n' "$key_text" > "$prefix/key.txt"
-touch "$prefix/.complete"
 echo "Box2D built in $(( $(date +%s) - start )) s" >&2
-echo "$prefix"
+build_cache_close

@@ -36,7 +36,7 @@ for h in "${HEADERS[@]}"; do
 done
 
 declare -A SRC
-key_text="emcc $(emcc --version 2>/dev/null | sed -n 1p)"$'\n'"script $(cat "${BASH_SOURCE[0]}" "$here/box2d-source.sh" | sha256sum | cut -c1-16)"
+key_text="emcc $(emcc --version 2>/dev/null | sed -n 1p)"$'\n'"script $(cat "${BASH_SOURCE[0]}" "$here/box2d-source.sh" "$here/build-cache.sh" | sha256sum | cut -c1-16)"
 for p in "${PACKAGES[@]}"; do
   SRC[$p]=$(bash "$here/debian-source.sh" "$p")
   key_text+=$'\n'"$p $(basename "${SRC[$p]}")"
@@ -45,26 +45,11 @@ for h in "${HEADERS[@]}"; do
   owner=$(dpkg-query -S "$h" 2>/dev/null | sed -n '1s/:.*//p' || true)
   key_text+=$'\n'"$h $owner $(dpkg-query -W -f='${Version}' "$owner" 2>/dev/null || true)"
 done
-key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/marble-machine/web
-prefix=$cache/$key
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$cache"
-exec 9>"$cache/.lock-$key"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-rm -rf "$prefix"
+# shellcheck source=tools/build-cache.sh
+source "$here/build-cache.sh"
+build_cache_open web "$key_text"
+prefix=$build_cache_prefix work=$build_cache_work
 mkdir -p "$prefix/include" "$prefix/lib"
-work=$(mktemp -d "$cache/.build-$key.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-printf '%s\n' "$key_text" > "$work/key.txt"
 echo "Building the browser libraries into $prefix (logs in $work while it runs)" >&2
 start=$(date +%s)
 
@@ -186,7 +171,5 @@ wait "$sdl_pid" || ok=0
 step sdl2-ttf cmake_lib sdl2-ttf "${SRC[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_FREETYPE=ON
 
-cp "$work/key.txt" "$prefix/key.txt"
-touch "$prefix/.complete"
 echo "Browser libraries built in $(( $(date +%s) - start )) s" >&2
-echo "$prefix"
+build_cache_close

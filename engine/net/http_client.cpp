@@ -74,11 +74,7 @@ void HttpClient::Remove(HttpTransfer& transfer, std::string error) {
     curl_easy_cleanup(static_cast<CURL*>(transfer.easy_));
     transfer.easy_ = nullptr;
   }
-  transfer.client_ = nullptr;
-  if (!transfer.done_) transfer.Finish(std::move(error));
-  // Last: the vector may hold the only owner of `transfer` (callers hold one).
-  const auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& t) { return t.get() == &transfer; });
-  if (it != running_.end()) running_.erase(it);
+  Forget(transfer, std::move(error));
 }
 
 void HttpClient::Poll() {

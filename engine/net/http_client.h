@@ -148,7 +148,11 @@ class HttpClient final : public TickSystem {
   // body cap, past their deadline or below the minimum rate.
   void EndTransfersOverLimits(std::chrono::steady_clock::time_point now);
   std::string OverCapError(const HttpTransfer& transfer) const;
+  // Ends a transfer: the backend lets go of its handle, then Forget does the rest.
   void Remove(HttpTransfer& transfer, std::string error);
+  // The end of a transfer after its handle is gone: unbound from this client,
+  // finished with `error` if it had not finished, and dropped from the list.
+  void Forget(HttpTransfer& transfer, std::string error);
   // Ends the transfers past their deadline or below the minimum rate.
   void EndSlowTransfers(std::chrono::steady_clock::time_point now);
 

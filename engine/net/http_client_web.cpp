@@ -101,10 +101,7 @@ void HttpClient::Remove(HttpTransfer& transfer, std::string error) {
     fetch->userData = nullptr;  // closing a running fetch calls its error callback
     emscripten_fetch_close(fetch);
   }
-  transfer.client_ = nullptr;
-  if (!transfer.done_) transfer.Finish(std::move(error));
-  const auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& t) { return t.get() == &transfer; });
-  if (it != running_.end()) running_.erase(it);
+  Forget(transfer, std::move(error));
 }
 
 void HttpClient::Poll() {

@@ -53,6 +53,14 @@ std::shared_ptr<HttpTransfer> HttpClient::Prepare(std::string_view url) const {
   return transfer;
 }
 
+void HttpClient::Forget(HttpTransfer& transfer, std::string error) {
+  transfer.client_ = nullptr;
+  if (!transfer.done_) transfer.Finish(std::move(error));
+  // Last: the list may hold the only owner of `transfer` (callers hold one).
+  const auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& t) { return t.get() == &transfer; });
+  if (it != running_.end()) running_.erase(it);
+}
+
 void HttpClient::Started(const std::shared_ptr<HttpTransfer>& transfer) {
   transfer->last_bytes_at_ = std::chrono::steady_clock::now();
   transfer->started_at_ = transfer->last_bytes_at_;

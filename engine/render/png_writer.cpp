@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/band_deflate.h"
+
 namespace engine::render {
 namespace {
 
@@ -53,28 +55,19 @@ struct PngWriter::Band {
   bool last = false;   // finishes the stream
   bool valid = false;  // `out` holds `source` compressed
   std::vector<std::uint8_t> source;  // the rows last compressed, B, G, R, A, no padding
-  std::unique_ptr<std::uint8_t[]> out;
-  std::size_t out_capacity = 0, out_size = 0;
+  std::vector<std::uint8_t> out;  // deflate blocks ending on a byte boundary
   uLong raw_size = 0;  // filtered bytes, with each row's filter byte
   uLong adler = 1;     // of the filtered bytes
   uLong crc = 0;       // of `out`
 };
 
-// A compressing thread's own stream and filter buffer, kept between pictures
-// so that no picture pays for fresh memory.
+// A compressing thread's own encoder and filter buffer, kept between
+// pictures so that no picture pays for fresh memory.
 struct PngWriter::Worker {
-  z_stream z{};
-  bool ready = false;
+  BandDeflater deflater;
   std::vector<std::uint8_t> raw;
 
-  Worker() { ready = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
-  ~Worker() {
-    if (ready) deflateEnd(&z);
-  }
-  Worker(const Worker&) = delete;
-  Worker& operator=(const Worker&) = delete;
-
-  enum class Result { Kept, Compressed, Failed };
+  enum class Result { Kept, Compressed };
   // The band's rows from `pixels`, compressed unless they are the rows it
   // already holds.
   Result Update(Band& band, const std::uint8_t* pixels, int width, int pitch) {
@@ -87,7 +80,6 @@ struct PngWriter::Worker {
       if (same) return Result::Kept;
     }
     band.valid = false;
-    if (!ready) return Result::Failed;
     band.source.resize(row * static_cast<std::size_t>(band.rows));
     const std::size_t row_bytes = row + 1;
     raw.resize(row_bytes * static_cast<std::size_t>(band.rows));
@@ -109,22 +101,11 @@ struct PngWriter::Worker {
     band.raw_size = static_cast<uLong>(raw.size());
     band.adler = adler32(1, raw.data(), static_cast<uInt>(raw.size()));
 
-    if (deflateReset(&z) != Z_OK) return Result::Failed;
-    const std::size_t bound = deflateBound(&z, band.raw_size) + 16;
-    if (band.out_capacity < bound) {
-      band.out.reset(new std::uint8_t[bound]);
-      band.out_capacity = bound;
-    }
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = band.out.get();
-    z.avail_out = static_cast<uInt>(band.out_capacity);
-    // A sync flush ends the band on a byte boundary with the stream still
-    // open, so the next band's bytes follow on; the last band finishes it.
-    const int result = deflate(&z, band.last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (!(band.last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0)) return Result::Failed;
-    band.out_size = static_cast<std::size_t>(z.next_out - band.out.get());
-    band.crc = crc32(0, band.out.get(), static_cast<uInt>(band.out_size));
+    // The band ends on a byte boundary with the stream still open, so the
+    // next band's bytes follow on; the last band finishes it.
+    band.out.clear();
+    deflater.Compress(raw.data(), raw.size(), row_bytes, band.last, band.out);
+    band.crc = crc32(0, band.out.data(), static_cast<uInt>(band.out.size()));
     band.valid = true;
     return Result::Compressed;
   }
@@ -158,14 +139,12 @@ bool PngWriter::Write(const std::filesystem::path& file, const std::uint8_t* pix
   while (workers_.size() < threads) workers_.push_back(std::make_unique<Worker>());
 
   std::atomic<std::size_t> next{0};
-  std::atomic<bool> ok{true};
   std::atomic<int> compressed{0};
   const auto work = [&](Worker* worker) {
     for (std::size_t i = next++; i < bands_.size(); i = next++) {
       switch (worker->Update(bands_[i], pixels, width, pitch)) {
         case Worker::Result::Kept: break;
         case Worker::Result::Compressed: ++compressed; break;
-        case Worker::Result::Failed: ok = false; break;
       }
     }
   };
@@ -176,7 +155,6 @@ bool PngWriter::Write(const std::filesystem::path& file, const std::uint8_t* pix
     for (auto& t : helpers) t.join();
   }
   compressed_last_ = compressed;
-  if (!ok) return fail("zlib could not compress the picture");
 
   // The zlib stream: its header (deflate, 32 KB window, fastest level), the bands, the checksum.
   static constexpr std::uint8_t kStreamHeader[2] = {0x78, 0x01};
@@ -186,8 +164,8 @@ bool PngWriter::Write(const std::filesystem::path& file, const std::uint8_t* pix
   for (std::size_t i = 0; i < bands_.size(); ++i) {
     const Band& band = bands_[i];
     if (i > 0) adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_size));
-    crc = crc32_combine(crc, band.crc, static_cast<z_off_t>(band.out_size));
-    stream_size += band.out_size;
+    crc = crc32_combine(crc, band.crc, static_cast<z_off_t>(band.out.size()));
+    stream_size += band.out.size();
   }
   if (stream_size > 0x7fffffffU) return fail("the picture is too large for one PNG");
   std::array<std::uint8_t, 4> adler_bytes{};
@@ -219,7 +197,7 @@ bool PngWriter::Write(const std::filesystem::path& file, const std::uint8_t* pix
   if (!out) return fail(std::strerror(errno));
   bool written = std::fwrite(head.data(), 1, head.size(), out) == head.size();
   for (const Band& band : bands_)
-    written = written && std::fwrite(band.out.get(), 1, band.out_size, out) == band.out_size;
+    written = written && std::fwrite(band.out.data(), 1, band.out.size(), out) == band.out.size();
   written = written && std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
   const int saved_errno = errno;
   const bool closed = std::fclose(out) == 0;

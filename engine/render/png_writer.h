@@ -1,8 +1,10 @@
 #pragma once
-// Writes 32-bit pixels as PNGs with fast settings: zlib level 1 and the
-// "sub" row filter. Screenshots are test artefacts, written often and looked
-// at now and then: a picture a few tenths larger than the smallest is a fair
-// price for writing it several times faster than the default level.
+// Writes 32-bit pixels as PNGs with fast settings: the "sub" row filter and
+// a deflate encoder of our own made for such rows (engine/render/band_deflate.h,
+// about twice as fast as zlib's fastest level and a little smaller).
+// Screenshots are test artefacts, written often and looked at now and then:
+// a picture a few tenths larger than the smallest is a fair price for
+// writing it several times faster than zlib's default level.
 //
 // A picture is cut into bands of a few rows, each compressed on its own (a
 // deflate stream that starts with an empty window and ends on a byte
