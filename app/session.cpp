@@ -30,6 +30,7 @@
 #include "engine/platform/window.h"
 #include "engine/random/random.h"
 #include "engine/render/font_lookup.h"
+#include "engine/render/pictures.h"
 #include "engine/render/sprite_set.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/folder_lock.h"
@@ -43,6 +44,19 @@
 
 namespace app {
 namespace {
+
+// Whether anything the run draws can be seen: a window, a picture asked for
+// at the end, or a script that takes pictures or writes out what is on the
+// screen. A script whose text does not parse runs nothing.
+bool MayShowPictures(const RunSettings& options, const std::optional<std::string>& script_text) {
+  if (!options.headless || !options.screenshot.empty()) return true;
+  if (!script_text) return false;
+  for (const auto& command : engine::input::ParseScript(*script_text).commands)
+    if (command.kind == engine::input::ScriptCommand::Kind::Screenshot ||
+        command.kind == engine::input::ScriptCommand::Kind::Texts)
+      return true;
+  return false;
+}
 
 constexpr const char* kLogFileName = "marble.log";
 
@@ -153,6 +167,8 @@ bool Session::Start() {
   // The window and the audio device come before the scene: the sound
   // manager loads its clips through the backend when it is created.
   if (!options.headless && !OpenWindowAndAudio()) return false;
+  // Decided before the scene is built, so its components know from their first tick.
+  engine::render::SetPicturesPossible(MayShowPictures(options, p.script_text));
   BuildEngine();
 
   const bool scene_loaded = game::BuildMainScene(*engine_);
@@ -357,6 +373,7 @@ int Session::Finish() {
   p.clock.reset();
   engine_.reset();
   overlay_.reset();
+  engine::render::SetPicturesPossible(true);  // the next run decides for itself
   CloseDevices();
   if (auto* prefs = engine::storage::SharedPreferences(); prefs && (!prefs->Flush() || prefs->pending_changes() > 0)) {
     // The store would drop these at close: say so, and let the exit code tell a script.
