@@ -30,6 +30,7 @@
 #include "engine/platform/window.h"
 #include "engine/random/random.h"
 #include "engine/render/font_lookup.h"
+#include "engine/render/pictures.h"
 #include "engine/render/sprite_set.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/folder_lock.h"
@@ -43,6 +44,19 @@
 
 namespace app {
 namespace {
+
+// Whether anything the run draws can be seen: a window, a picture asked for
+// at the end, or a script that takes pictures or writes out what is on the
+// screen. A script whose text does not parse runs nothing.
+bool MayShowPictures(const RunSettings& options, const std::optional<std::string>& script_text) {
+  if (!options.headless || !options.screenshot.empty()) return true;
+  if (!script_text) return false;
+  for (const auto& command : engine::input::ParseScript(*script_text).commands)
+    if (command.kind == engine::input::ScriptCommand::Kind::Screenshot ||
+        command.kind == engine::input::ScriptCommand::Kind::Texts)
+      return true;
+  return false;
+}
 
 constexpr const char* kLogFileName = "marble.log";
 
@@ -64,8 +78,13 @@ struct Session::Parts {
   std::optional<std::filesystem::path> scratch_data;
 };
 
-Session::Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started)
-    : settings_(std::move(settings)), mode_(std::move(mode)), started_(started), parts_(std::make_unique<Parts>()) {}
+Session::Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started,
+                 std::optional<std::chrono::steady_clock::time_point> launch_shown)
+    : settings_(std::move(settings)),
+      mode_(std::move(mode)),
+      started_(started),
+      launch_shown_(launch_shown),
+      parts_(std::make_unique<Parts>()) {}
 
 Session::~Session() { Finish(); }
 
@@ -130,6 +149,13 @@ bool Session::Start() {
   }
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
                                 options.seed ? fmt::format(", seed {}", *options.seed) : std::string()));
+  if (launch_shown_) {
+    // The launcher's picture, shown before this code was loaded; the clock's
+    // own reading too, as for the first frame, for a benchmark timing from before the start.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*launch_shown_ - started_).count();
+    engine::log::Info(fmt::format("launch picture after {} ms (steady clock {:.6f} s)", ms,
+                                  std::chrono::duration<double>(launch_shown_->time_since_epoch()).count()));
+  }
   if (!options.sprite_dir.empty()) engine::render::SetSpriteFolder(options.sprite_dir);
   {
     game::GameSettings settings = game::LoadGameSettings();
@@ -141,6 +167,8 @@ bool Session::Start() {
   // The window and the audio device come before the scene: the sound
   // manager loads its clips through the backend when it is created.
   if (!options.headless && !OpenWindowAndAudio()) return false;
+  // Decided before the scene is built, so its components know from their first tick.
+  engine::render::SetPicturesPossible(MayShowPictures(options, p.script_text));
   BuildEngine();
 
   const bool scene_loaded = game::BuildMainScene(*engine_);
@@ -345,6 +373,7 @@ int Session::Finish() {
   p.clock.reset();
   engine_.reset();
   overlay_.reset();
+  engine::render::SetPicturesPossible(true);  // the next run decides for itself
   CloseDevices();
   if (auto* prefs = engine::storage::SharedPreferences(); prefs && (!prefs->Flush() || prefs->pending_changes() > 0)) {
     // The store would drop these at close: say so, and let the exit code tell a script.

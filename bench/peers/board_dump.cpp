@@ -5,10 +5,14 @@
 //   shape ROLE FRICTION RESTITUTION SENSOR circle X Y R
 //   shape ROLE FRICTION RESTITUTION SENSOR box X0 Y0 X1 Y1 X2 Y2 X3 Y3
 //   shape ROLE FRICTION RESTITUTION SENSOR chain LOOP N X Y ...
-//   ROLE: wall, pin X Y, push VX VY, lamp, sensor
+//   ROLE: wall, pin X Y, push VX VY, lamp INDEX (its place in the roulette's
+//         list), sensor
 //   ball RADIUS FRICTION RESTITUTION MASS STREATH LINEAR_DAMPING ANGULAR_DAMPING GRAVITY_SCALE
 //        BULLET SLEEP FIXED_ROTATION
 //   shoot X Y GRAVITY_Y PHYSICS_UNITS_PER_WORLD_UNIT
+//   round COST POINTS TICKET_BONUS RATE0 .. RATE5   (the stage's round terms and
+//         the roulette's multiplier for each of its six patterns)
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -21,6 +25,8 @@
 #include "game/app/game_setup.h"
 #include "game/core/machine/ball.h"
 #include "game/core/machine/light_manager.h"
+#include "game/core/machine/stage_effects.h"
+#include "game/core/round/round.h"
 #include "game/screens/main/ui_main.h"
 
 namespace {
@@ -31,6 +37,7 @@ using engine::Vec3;
 
 struct Writer {
   std::ofstream out;
+  const game::LightManager* lamps = nullptr;
   void Point(Vec3 world) { out << ' ' << ep::ToPhysics(world.x) << ' ' << ep::ToPhysics(world.y); }
 
   void Shape(const ep::Collider& c) {
@@ -48,8 +55,11 @@ struct Writer {
       Vec2 dir = fwd - node.world_position().xy();
       dir = dir * (1.0F / dir.Length());
       out << "push " << ep::ToPhysics(dir.x * push->f) << ' ' << ep::ToPhysics(dir.y * push->f);
-    } else if (node.GetComponent<game::LightTrigger>()) {
-      out << "lamp";
+    } else if (const auto* lamp = node.GetComponent<game::LightTrigger>()) {
+      int index = -1;
+      for (std::size_t i = 0; lamps && i < lamps->_lightTriggers.size(); ++i)
+        if (lamps->_lightTriggers[i].get() == lamp) index = static_cast<int>(i);
+      out << "lamp " << index;
     } else {
       out << (c.is_trigger() ? "sensor" : "wall");
     }
@@ -101,6 +111,7 @@ int main(int argc, char** argv) {
   main->ReloadStage();
   engine.RunTicks(2);
   Writer w;
+  w.lamps = main->lightManager.get();
   w.out.open(argv[2]);
   w.out.precision(9);
   std::vector<ep::Collider*> colliders;
@@ -118,5 +129,11 @@ int main(int argc, char** argv) {
   w.out << "shoot";
   w.Point(main->_shootPoint->world_position());
   w.out << ' ' << ep::ToPhysics(-9.81F) << ' ' << ep::kPhysicsUnitsPerWorldUnit << '\n';
+  // The round's terms as the stage sets them (the game's defaults without stage effects).
+  const game::StageEffects* stage = main->stageEffects.get();
+  w.out << "round " << (stage ? stage->RoundCost() : game::RoundTerms{}.cost) << ' ' << game::Round::kPointsPerRound
+        << ' ' << (stage ? stage->TicketBonus : 1.0F);
+  for (const std::int32_t rate : w.lamps ? w.lamps->rate : std::array<std::int32_t, 6>{}) w.out << ' ' << rate;
+  w.out << '\n';
   return w.out ? 0 : 1;
 }

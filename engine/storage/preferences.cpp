@@ -369,6 +369,9 @@ std::optional<std::string> Preferences::GetString(std::string_view key) const {
 }
 
 void Preferences::SetString(std::string_view key, std::string value) {
+  // The value the store already holds is no change: it is on disk already,
+  // or waits in pending_ to be written, and a flush would sync it for nothing.
+  if (const auto it = values_.find(key); it != values_.end() && it->second == value) return;
   values_.insert_or_assign(std::string(key), value);
   pending_.insert_or_assign(std::string(key), std::move(value));
 }

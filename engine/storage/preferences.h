@@ -4,7 +4,9 @@
 //
 // Everything is read into memory when the store opens; Set and Delete
 // change memory only, and Flush writes every pending change to disk in one
-// durable transaction. What was not flushed is gone after a restart.
+// durable transaction. What was not flushed is gone after a restart. Setting
+// a key to the value it holds changes nothing, so a flush after it has
+// nothing to write (and syncs nothing) unless something else changed.
 //
 // Disk format: table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL) in WAL
 // journal mode with synchronous=FULL. FULL makes each commit durable once

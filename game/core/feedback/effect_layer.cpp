@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/pictures.h"
 #include "engine/time/time.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_units.h"
@@ -57,6 +58,8 @@ engine::render::DrawItem CoinItem(Vec2 at, float size, float turn_degrees, Color
 
 Vec2 EffectLayer::DesignOf(const engine::Node& node) { return engine::ui::WorldToDesign(node.world_position()); }
 
+bool EffectLayer::Shows() { return engine::render::PicturesPossible(); }
+
 void EffectLayer::OnCreate() { Inst = this; }
 
 void EffectLayer::OnDestroy() {
@@ -72,6 +75,7 @@ void EffectLayer::OnDisable() {
 }
 
 void EffectLayer::Sparks(Vec2 at, int count, Color color, float speed) {
+  if (!Shows()) return;
   auto& rng = FxRandom();
   for (int i = 0; i < count && particles_.size() < kMaxParticles; ++i) {
     Particle p;
@@ -90,7 +94,7 @@ void EffectLayer::Sparks(Vec2 at, int count, Color color, float speed) {
 }
 
 void EffectLayer::Flash(Vec2 at, float size, Color color, float seconds) {
-  if (ReduceMotion() || particles_.size() >= kMaxParticles) return;
+  if (!Shows() || ReduceMotion() || particles_.size() >= kMaxParticles) return;
   Particle p;
   p.kind = Kind::Glow;
   p.pos = at;
@@ -101,6 +105,7 @@ void EffectLayer::Flash(Vec2 at, float size, Color color, float seconds) {
 }
 
 void EffectLayer::Burst(Vec2 at, Color color, float scale) {
+  if (!Shows()) return;
   if (particles_.size() < kMaxParticles) {
     Particle ring;
     ring.kind = Kind::Ring;
@@ -115,6 +120,7 @@ void EffectLayer::Burst(Vec2 at, Color color, float scale) {
 }
 
 void EffectLayer::FlyCoins(Vec2 from, int count) {
+  if (!Shows()) return;
   const Vec2 to = coinTarget ? DesignOf(*coinTarget) : Vec2{-60, -196};
   auto& rng = FxRandom();
   for (int i = 0; i < count && particles_.size() < kMaxParticles; ++i) {
@@ -135,6 +141,7 @@ void EffectLayer::FlyCoins(Vec2 from, int count) {
 }
 
 void EffectLayer::CoinShower(int count) {
+  if (!Shows()) return;
   auto& rng = FxRandom();
   const float top = engine::ui::kDesignHeight * 0.5F + 40;
   const float half = engine::ui::kDesignWidth * 0.5F;
@@ -155,7 +162,7 @@ void EffectLayer::CoinShower(int count) {
 }
 
 void EffectLayer::Cue(std::string text, Vec2 at, Color color, float size, float seconds, bool over) {
-  if (particles_.size() >= kMaxParticles) return;
+  if (!Shows() || particles_.size() >= kMaxParticles) return;
   Particle p;
   p.kind = Kind::Text;
   p.pos = at;
@@ -169,7 +176,7 @@ void EffectLayer::Cue(std::string text, Vec2 at, Color color, float size, float 
 }
 
 void EffectLayer::Shake(float pixels, float seconds) {
-  if (ReduceMotion() || seconds <= 0 || pixels <= 0) return;
+  if (!Shows() || ReduceMotion() || seconds <= 0 || pixels <= 0) return;
   if (!shakeTarget) return;
   // A stronger shake takes over; a weaker one does not cut a strong one short.
   if (shake_left_ > 0 && pixels * seconds < shake_pixels_ * shake_left_) return;
@@ -182,6 +189,7 @@ void EffectLayer::RollUp(engine::Node* label, std::string prefix, std::int64_t f
   if (!label || !label->GetComponent<engine::ui::Label>() || from == to || seconds <= 0) return;
   std::erase_if(rolls_, [&](const Roll& r) { return r.label.get() == label; });
   rolls_.push_back({engine::Ref<engine::Node>(label), std::move(prefix), from, to, 0, seconds, {}, {}});
+  WakeUpdates();
 }
 
 void EffectLayer::StepRolls(float dt) {
@@ -227,6 +235,7 @@ void EffectLayer::Drop(engine::Node* display, float pixels, float seconds) {
     }
   }
   nudges_.push_back({engine::Ref<engine::Node>(display), display->local_position(), 0, seconds, pixels});
+  WakeUpdates();
 }
 
 void EffectLayer::StopShake() {
@@ -291,7 +300,7 @@ void EffectLayer::StepBall(float dt) {
 void EffectLayer::OnUpdate() {
   const float dt = engine::Time::DeltaTime();
   StepShake(dt);
-  StepBall(dt);
+  if (Shows()) StepBall(dt);
   StepRolls(dt);
   for (Particle& p : particles_) {
     if (p.delay > 0) {
@@ -321,6 +330,9 @@ void EffectLayer::OnUpdate() {
     node->set_local_position(n.home + engine::Vec3{0, -n.pixels * (t >= 1 ? 0 : down), 0});
   }
   std::erase_if(nudges_, [](const Nudge& n) { return !n.node || n.age >= n.seconds; });
+  // Unseen, nothing but a roll or a drop has work to do: none left, the
+  // layer sleeps until the next one.
+  if (!Shows() && rolls_.empty() && nudges_.empty()) SleepUpdates();
 }
 
 void EffectLayer::CollectDraw(engine::render::DrawList& list) const {

@@ -7,7 +7,10 @@
 // draws (a ViewOffset: no node moves, so the physics cannot feel it), and a
 // dropping display's node is put back where it was.
 //
-// Reduce motion (the setting) turns off shakes, flashes and the trail.
+// Reduce motion (the setting) turns off shakes, flashes and the trail. In a
+// run that can never show a picture (engine/render/pictures.h) the layer
+// makes no particles, shakes nothing and follows no ball: only the label
+// roll-ups and display drops, which move what others can read, go on.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +70,9 @@ class EffectLayer final : public engine::Component, public engine::render::Drawa
   std::size_t ParticleCount() const { return particles_.size(); }
 
   static engine::Vec2 DesignOf(const engine::Node& node);
+  // Whether what it draws can be seen in this run: callers skip working out
+  // where an effect goes when it cannot.
+  static bool Shows();
 
   void OnCreate() override;
   void OnUpdate() override;

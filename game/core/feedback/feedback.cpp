@@ -39,7 +39,7 @@ Vec2 BallAt() {
 void RoundOpened() { Play("insert"); }
 
 void BetPlaced() {
-  if (EffectLayer* fx = Fx(); fx && fx->betDisplay)
+  if (EffectLayer* fx = Fx(); fx && fx->betDisplay && EffectLayer::Shows())
     fx->Sparks(EffectLayer::DesignOf(*fx->betDisplay) + Vec2{-40, 0}, 4, kGold, 120);
 }
 
@@ -102,7 +102,7 @@ void Launched() { Play("launch"); }
 
 void PinTouched(const engine::Node& pin) {
   EffectLayer* fx = Fx();
-  if (!fx) return;
+  if (!fx || !EffectLayer::Shows()) return;
   const Vec2 at = EffectLayer::DesignOf(pin);
   fx->Flash(at, 40, kWarm, 0.2F);
   fx->Sparks(at, 3, kWarm, 150);

@@ -73,7 +73,8 @@ void LightManager::Light(std::size_t index) {
 }
 
 void LightManager::RanType(std::int32_t t) {
-  engine::log::Info("Type:" + std::to_string(t));
+  // Several times a second while the roulette spins: a line only for someone looking.
+  if (engine::log::DetailWanted()) engine::log::Info("Type:" + std::to_string(t));
   CacheType = t;
   for (auto& lamp : _lightTriggers)
     if (lamp) lamp->SetOnOff(false);

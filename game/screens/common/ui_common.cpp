@@ -41,12 +41,14 @@ void UI_Common::OnUpdate() {
   // A window that opens while a hint floats (a win counted while the last
   // refusal still rises) sends the hint below it, as if it had been open
   // when the hint came. Only while one is on its way: a faded hint stays
-  // on its node, and the frame's cost stays nil the rest of the time.
+  // on its node, and the updates sleep the rest of the time.
   if (!floatHint) floatHint = node().Find("FloatHint");
   engine::Node* hint = floatHint.get();
-  if (!hint || !hint->active_self() || !hint->child(0)) return;
-  const auto* fade = hint->child(0)->GetComponent<engine::tween::TweenAlpha>();
+  const auto* fade = hint && hint->active_self() && hint->child(0)
+                         ? hint->child(0)->GetComponent<engine::tween::TweenAlpha>()
+                         : nullptr;
   if (fade && fade->enabled()) PlaceFloatHint(*hint, /*only_lower=*/true);
+  else SleepUpdates();  // until the next hint rises
 }
 
 void UI_Common::OnDestroy() {
@@ -66,6 +68,7 @@ void UI_Common::ShowFloatHint(const std::string& text) {
   hint->SetActive(true);
   TransformUtil::PlayerAllTweener(hint->child(0));
   TransformUtil::SetLabel(hint->Find("Pivot/Label"), text);
+  WakeUpdates();  // it keeps clear of the windows while it floats
 }
 
 // A hint rising over an open window would cover its title or its figure

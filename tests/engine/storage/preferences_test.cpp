@@ -7,11 +7,14 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "engine/storage/durable_writes.h"
 #include "tests/engine/storage/file_size_limit.h"
 #include "tests/support/test_support.h"
 
@@ -125,6 +128,62 @@ TEST_F(PreferencesTest, FailedFlushKeepsDiskAndPendingChangesUntilRetry) {
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->GetString("PlayerSaveJ"), big);
   EXPECT_EQ(reopened->GetString("other"), "new");
+}
+
+// A value set to what the store holds is no change, so a save of an
+// unchanged record costs no sync; but a value that differs from what waits to
+// be written, or from a deletion that waits, is still written.
+TEST_F(PreferencesTest, SettingTheHeldValueIsNoChangeButEveryRealChangeIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(Preferences&)> then;  // after "PlayerSaveJ" = "a" was flushed
+    size_t pending;                          // changes waiting afterwards
+    std::optional<std::string> reopened;     // what a reopened store holds
+  };
+  const Case cases[] = {
+      {"the same value again", [](Preferences& p) { p.SetString("PlayerSaveJ", "a"); }, 0, "a"},
+      {"changed, then set back before a flush",
+       [](Preferences& p) {
+         p.SetString("PlayerSaveJ", "b");
+         p.SetString("PlayerSaveJ", "a");
+       },
+       1, "a"},
+      {"deleted, then set back before a flush",
+       [](Preferences& p) {
+         p.DeleteKey("PlayerSaveJ");
+         p.SetString("PlayerSaveJ", "a");
+       },
+       1, "a"},
+      {"set again to the value a failed flush left waiting",
+       [](Preferences& p) {
+         const std::string big(256 * 1024, 'x');
+         p.SetString("PlayerSaveJ", big);
+         {
+           testing_support::FileSizeLimit disk_full(64 * 1024);
+           EXPECT_FALSE(p.Flush());
+         }
+         p.SetString("PlayerSaveJ", big);
+       },
+       1, std::string(256 * 1024, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_.path() / fmt::format("case{}.db", &c - cases);
+    {
+      auto store = OpenOrFail(file);
+      ASSERT_NE(store, nullptr);
+      store->SetString("PlayerSaveJ", "a");
+      ASSERT_TRUE(store->Flush());
+      c.then(*store);
+      EXPECT_EQ(store->pending_changes(), c.pending);
+      const auto writes = engine::storage::DurableWriteCount();
+      ASSERT_TRUE(store->Flush());
+      EXPECT_EQ(engine::storage::DurableWriteCount(), writes + (c.pending > 0 ? 1 : 0));
+    }
+    auto reopened = OpenOrFail(file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetString("PlayerSaveJ"), c.reopened);
+  }
 }
 
 // Builds a real store with a few pages, then lets `damage` spoil it.

@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
+#include "engine/render/pictures.h"
 #include "engine/render/scene_draw.h"
 #include "engine/ui/widget.h"
 #include "engine/ui/button.h"
@@ -42,6 +43,7 @@ class FeedbackFlows : public menu_test::MenuFixture, public ::testing::WithParam
     game::SetCurrentSettings(settings);
   }
   void TearDown() override {
+    engine::render::SetPicturesPossible(true);
     game::SetCurrentSettings({});
     MenuFixture::TearDown();
   }
@@ -274,6 +276,39 @@ TEST_P(FeedbackFlows, WithReduceMotionNothingShakesWhateverIsWon) {
   BetAndStop(1, 3);
   BallInto(LitLamp(false));
   EXPECT_EQ(LargestShake(40), 0.0F) << "miss";
+}
+
+// A run that can show no picture makes nothing only a picture would show,
+// while what the screen's labels and nodes say goes on as it does on screen.
+TEST_P(FeedbackFlows, UnseenNothingIsMadeForThePicturesButTheBalanceCountsAndTheBetDisplayDrops) {
+  engine::render::SetPicturesPossible(false);
+  game::EffectLayer& fx = *game::EffectLayer::Inst;
+  BetAndStop(4, 3);
+  engine::Node& bet = *main()._passPoint;
+  const engine::Vec3 home = bet.local_position();
+  BallInto(LitLamp(false));
+  EXPECT_EQ(Sound().last_effect(), "miss") << "sounds are not pictures";
+  Ticks(6);
+  EXPECT_EQ(fx.ParticleCount(), 0u) << "no sparks, no cue";
+  EXPECT_EQ(Shake().offset.x, 0.0F) << "no shake";
+  EXPECT_LT(bet.local_position().y, home.y - 10) << "the bet display drops";
+  Ticks(60);
+  EXPECT_EQ(bet.local_position().y, home.y) << "and springs back to its place";
+  EXPECT_TRUE(fx.updates_asleep()) << "with nothing left to do";
+
+  const std::string caption = Text(game::str::kBalance) + " ";
+  BetAndStop(2, 0);
+  ASSERT_TRUE(Lights().IsBigPrice());
+  BallInto(LitLamp(true));
+  EXPECT_EQ(Sound().last_effect(), "bigwin");
+  EXPECT_EQ(fx.ParticleCount(), 0u) << "no burst, no coins, no shower";
+  EXPECT_EQ(LargestShake(8), 0.0F);
+  const std::string& shown = main()._cpPoint->GetComponent<engine::ui::Label>()->text();
+  ASSERT_EQ(shown.rfind(caption, 0), 0u) << shown;
+  EXPECT_LT(std::stoi(shown.substr(caption.size())), main().curPoint) << "the balance counts up all the same";
+  Ticks(60);
+  EXPECT_EQ(LabelText(main()._cpPoint), caption + std::to_string(main().curPoint));
+  EXPECT_TRUE(fx.updates_asleep());
 }
 
 TEST_P(FeedbackFlows, TheIdleMachineMovesAndAHandInvitesATapAfterAWhile) {

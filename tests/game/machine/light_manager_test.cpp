@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/log/log.h"
 #include "engine/physics/collider.h"
 #include "engine/random/random.h"
 #include "game/core/machine/light_manager.h"
@@ -179,6 +180,7 @@ TEST_F(LightManagerInGame, AtTheDefaultDelayThePatternChangesEverySeventhFrame) 
   OpenRound();
   ASSERT_FLOAT_EQ(lights().TimeDelay, 0.1F);
   testing_support::LogCapture log;
+  engine::log::SetDetailWanted(true);  // each change is logged for someone looking
   Bet(1);  // starts the spinning
   std::vector<int> change_frames;
   int changes = 0;
@@ -188,6 +190,7 @@ TEST_F(LightManagerInGame, AtTheDefaultDelayThePatternChangesEverySeventhFrame) 
     if (now != changes) change_frames.push_back(frame);
     changes = now;
   }
+  engine::log::SetDetailWanted(false);
   EXPECT_EQ(change_frames, (std::vector<int>{7, 14, 21, 28, 35, 42, 49}));
 }
 
