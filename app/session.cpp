@@ -78,8 +78,13 @@ struct Session::Parts {
   std::optional<std::filesystem::path> scratch_data;
 };
 
-Session::Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started)
-    : settings_(std::move(settings)), mode_(std::move(mode)), started_(started), parts_(std::make_unique<Parts>()) {}
+Session::Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started,
+                 std::optional<std::chrono::steady_clock::time_point> launch_shown)
+    : settings_(std::move(settings)),
+      mode_(std::move(mode)),
+      started_(started),
+      launch_shown_(launch_shown),
+      parts_(std::make_unique<Parts>()) {}
 
 Session::~Session() { Finish(); }
 
@@ -144,6 +149,13 @@ bool Session::Start() {
   }
   engine::log::Info(fmt::format("marble {} starting{}{}", MARBLE_VERSION, options.headless ? " headless" : "",
                                 options.seed ? fmt::format(", seed {}", *options.seed) : std::string()));
+  if (launch_shown_) {
+    // The launcher's picture, shown before this code was loaded; the clock's
+    // own reading too, as for the first frame, for a benchmark timing from before the start.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*launch_shown_ - started_).count();
+    engine::log::Info(fmt::format("launch picture after {} ms (steady clock {:.6f} s)", ms,
+                                  std::chrono::duration<double>(launch_shown_->time_since_epoch()).count()));
+  }
   if (!options.sprite_dir.empty()) engine::render::SetSpriteFolder(options.sprite_dir);
   {
     game::GameSettings settings = game::LoadGameSettings();

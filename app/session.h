@@ -46,8 +46,10 @@ class Screenshots;
 
 class Session {
  public:
-  // `started`: when the program started, for the start-up figures in the log.
-  Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started);
+  // `started`: when the program started, for the start-up figures in the log;
+  // `launch_shown`: when the launcher's picture was presented, if it showed one.
+  Session(RunSettings settings, std::unique_ptr<RunMode> mode, std::chrono::steady_clock::time_point started,
+          std::optional<std::chrono::steady_clock::time_point> launch_shown = std::nullopt);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -96,6 +98,7 @@ class Session {
   RunSettings settings_;
   std::unique_ptr<RunMode> mode_;
   std::chrono::steady_clock::time_point started_;
+  std::optional<std::chrono::steady_clock::time_point> launch_shown_;
   int code_ = 0;
   bool began_ = false;     // the run mode's Begin ran: its End runs in Finish
   bool finished_ = false;

@@ -1,5 +1,6 @@
 # Installs like a desktop game (GNUInstallDirs):
-#   <bindir>/marble-machine
+#   <bindir>/marble-machine                      the launcher
+#   <libdir>/marble-machine/libmarble-machine-game.so   the game it loads
 #   <datadir>/marble-machine/assets             the built-in assets
 #   <datadir>/marble-machine/generated_assets   the generated art and sounds
 #   <datadir>/applications/<id>.desktop          <id> = io.marblemachine.MarbleMachine
@@ -39,29 +40,32 @@ install(CODE "
     set(MARBLE_PROGRAM_DIR \"${CMAKE_INSTALL_BINDIR}\")
   endif()")
 install(TARGETS marble RUNTIME DESTINATION "\${MARBLE_PROGRAM_DIR}")
-# The program's debug symbols, split off the build's program into the file
+install(TARGETS marble_program LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/marble-machine")
+# The debug symbols of the launcher and the game, split off each into the file
 # gdb looks for by build id (/usr/lib/debug/.build-id/xx/yyyy.debug). Only
 # the package asks for this part.
 find_program(MARBLE_OBJCOPY objcopy REQUIRED)
 find_program(MARBLE_READELF readelf REQUIRED)
+foreach(_marble_target marble marble_program)
 install(CODE "
-  execute_process(COMMAND \"${MARBLE_READELF}\" -n \"$<TARGET_FILE:marble>\" OUTPUT_VARIABLE _notes)
+  execute_process(COMMAND \"${MARBLE_READELF}\" -n \"$<TARGET_FILE:${_marble_target}>\" OUTPUT_VARIABLE _notes)
   string(REGEX MATCH \"Build ID: ([0-9a-f]+)\" _found \"\${_notes}\")
   if(NOT CMAKE_MATCH_1)
-    message(FATAL_ERROR \"the program has no build id to file its symbols under\")
+    message(FATAL_ERROR \"$<TARGET_FILE_NAME:${_marble_target}> has no build id to file its symbols under\")
   endif()
   string(SUBSTRING \"\${CMAKE_MATCH_1}\" 0 2 _head)
   string(SUBSTRING \"\${CMAKE_MATCH_1}\" 2 -1 _tail)
   set(_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/debug/.build-id/\${_head}\")
   file(MAKE_DIRECTORY \"\${_dir}\")
   execute_process(COMMAND \"${MARBLE_OBJCOPY}\" --only-keep-debug --compress-debug-sections
-                  \"$<TARGET_FILE:marble>\" \"\${_dir}/\${_tail}.debug\" RESULT_VARIABLE _rc)
+                  \"$<TARGET_FILE:${_marble_target}>\" \"\${_dir}/\${_tail}.debug\" RESULT_VARIABLE _rc)
   if(NOT _rc EQUAL 0)
-    message(FATAL_ERROR \"objcopy could not split the program's symbols\")
+    message(FATAL_ERROR \"objcopy could not split the symbols of $<TARGET_FILE_NAME:${_marble_target}>\")
   endif()
   file(CHMOD \"\${_dir}/\${_tail}.debug\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   message(STATUS \"Installing: \${_dir}/\${_tail}.debug\")"
   COMPONENT debug EXCLUDE_FROM_ALL)
+endforeach()
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/" DESTINATION "${MARBLE_DATA_DIR}/assets")
 install(DIRECTORY "${MARBLE_GENERATED_ASSETS_DIR}/" DESTINATION "${MARBLE_DATA_DIR}/generated_assets"
   PATTERN "icons" EXCLUDE

@@ -79,17 +79,23 @@ def side_by_side(cmds, bets):
     return bets / (time.monotonic() - start)
 
 
-def first_present(cmd, env, log=None):
-    """Milliseconds from starting `cmd` to its first picture presented: the
-    steady-clock reading the program reports at its present (on stdout, or
+# The launcher's picture, the main screen's first frame (both in the game's
+# log) and the bare window's present (on its stdout).
+LAUNCH_PICTURE = r"launch picture after \d+ ms \(steady clock ([0-9.]+) s"
+MAIN_SCREEN = r"first frame after \d+ ms \(steady clock ([0-9.]+) s"
+BARE_PRESENT = r"presented at ([0-9.]+) s"
+
+
+def first_present(cmd, env, log=None, patterns=(BARE_PRESENT,)):
+    """Microseconds from starting `cmd` to each picture of `patterns`: the
+    steady-clock reading the program reports at that present (on stdout, or
     in the log file `log`) against the same clock read just before the start."""
     start = time.monotonic()
     out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env).stdout
     if log is not None:
         with open(log, encoding="utf-8", errors="replace") as f:
             out = f.read()
-    found = re.findall(r"(?:first frame after \d+ ms \(steady clock|presented at) ([0-9.]+) s", out)
-    return (float(found[-1]) - start) * 1e3 * 1e3  # microseconds, as the other figures
+    return [(float(re.findall(p, out)[-1]) - start) * 1e6 for p in patterns]
 
 
 def one_core():
@@ -118,12 +124,15 @@ def first_presents(build, repetitions, tmp, figures):
             print(f"no first-present figures on SDL's {driver} video driver: it does not open here")
             continue
         for r in range(repetitions):
-            runs = [(f"program:first-present{suffix}", lambda: first_present(game, env, os.path.join(folder, "marble.log"))),
-                    (f"program:first-present{suffix}-bare", lambda: first_present(bare, env))]
+            log = os.path.join(folder, "marble.log")
+            runs = [((f"program:first-present{suffix}", f"program:first-present-main{suffix}"),
+                     lambda: first_present(game, env, log, (LAUNCH_PICTURE, MAIN_SCREEN))),
+                    ((f"program:first-present{suffix}-bare",), lambda: first_present(bare, env))]
             if r % 2:
                 runs.reverse()
-            for name, run in runs:
-                figures[name].append(run())
+            for names, run in runs:
+                for name, value in zip(names, run()):
+                    figures[name].append(value)
 
 
 def run_program(build, repetitions):
@@ -134,8 +143,10 @@ def run_program(build, repetitions):
     cores = len(os.sched_getaffinity(0))
     core = str(one_core())
     pin = ["taskset", "-c", core]
-    names = ("program:first-present", "program:first-present-bare", "program:first-present-one-core",
-             "program:first-present-one-core-bare", "program:first-present-gl", "program:first-present-gl-bare",
+    names = ("program:first-present", "program:first-present-main", "program:first-present-bare",
+             "program:first-present-one-core", "program:first-present-main-one-core",
+             "program:first-present-one-core-bare", "program:first-present-gl", "program:first-present-main-gl",
+             "program:first-present-gl-bare",
              "program:script-10-screenshots", "program:script-no-screenshot",
              "program:script-10-screenshots-one-core", "program:script-no-screenshot-one-core",
              "program:selfplay", "program:selfplay-bare-stock", "program:selfplay-bare",
@@ -276,8 +287,9 @@ def main(argv):
             return 2
     rows = read_peers()
     if only_window:
-        figures = {f"program:first-present{suffix}{bare}": [] for suffix in ("", "-one-core", "-gl")
-                   for bare in ("", "-bare")}
+        figures = {f"program:first-present{kind}{suffix}": [] for suffix in ("", "-one-core", "-gl")
+                   for kind in ("", "-main")}
+        figures.update({f"program:first-present{suffix}-bare": [] for suffix in ("", "-one-core", "-gl")})
         with tempfile.TemporaryDirectory(prefix="marble-bench-") as tmp:
             first_presents(build, repetitions, tmp, figures)
         medians = {name: statistics.median(values) for name, values in figures.items() if values}

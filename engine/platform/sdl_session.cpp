@@ -8,20 +8,14 @@
 #include <fmt/format.h>
 
 #include "engine/platform/controller_mappings.h"
+#include "engine/platform/window_hints.h"
 #include "engine/storage/data_folder.h"
 
 namespace engine::platform {
 
 std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
   if (mode == Mode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  // Keep the desktop's screen saver working while the game runs windowed.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // The window class (X11) and app id (Wayland) name the desktop entry, so the
-  // desktop shows the entry's icon and name for the window whatever the
-  // program file is called. SDL_VIDEO_*_WMCLASS in the environment still wins.
-  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kDesktopId);
-  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId);
-  SDL_SetHint(SDL_HINT_APP_NAME, "Marble Machine");
+  SetVideoHints();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     if (mode == Mode::Window) {
       if (error) *error = fmt::format("cannot start SDL's video: {}", SDL_GetError());
@@ -32,12 +26,10 @@ std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
   }
   if (mode == Mode::Window) {
     // With no display SDL falls back to a driver that shows nothing: a
-    // window nobody can see, that runs until killed. Only a driver asked for
-    // by name (SDL_VIDEODRIVER=dummy in tests) is taken as meant.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string_view name = driver ? driver : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+    // window nobody can see, that runs until killed.
+    if (OnlyAnInvisibleDriver()) {
+      const char* driver = SDL_GetCurrentVideoDriver();
+      const std::string_view name = driver ? driver : "";
       if (error) *error = fmt::format("no display to open a window on (SDL found only its \"{}\" video driver)", name);
       SDL_Quit();
       return nullptr;

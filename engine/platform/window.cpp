@@ -7,17 +7,14 @@
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
+#include "engine/platform/window_hints.h"
 
 namespace engine::platform {
 namespace {
 
-void DefaultSize(int& width, int& height) {
-  SDL_Rect usable{0, 0, 0, 0};
-  int room = 900;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) room = usable.h * 85 / 100;
-  height = std::clamp(room, 320, render::kDesignHeight);
-  width = height * render::kDesignWidth / render::kDesignHeight;
-}
+// The window the launcher showed its picture in, until a Window takes it.
+SDL_Window* g_launch_window = nullptr;
+SDL_Renderer* g_launch_renderer = nullptr;
 
 // Whether any display shows part of a window at (x, y) of this size.
 bool OnSomeDisplay(int x, int y, int width, int height) {
@@ -31,13 +28,16 @@ bool OnSomeDisplay(int x, int y, int width, int height) {
 
 }  // namespace
 
+void TakeLaunchWindow(SDL_Window* window, SDL_Renderer* renderer) {
+  if (window == nullptr || renderer == nullptr) return;
+  g_launch_window = window;
+  g_launch_renderer = renderer;
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
   int width = options.width, height = options.height;
-  if (width <= 0 || height <= 0) DefaultSize(width, height);
-  // Smooth scaling for sprites drawn at other sizes than their own.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  // Leave the desktop compositor alone: this is a windowed game, not a benchmark.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (width <= 0 || height <= 0) DefaultWindowSize(width, height);
+  SetWindowHints();
   std::unique_ptr<Window> w(new Window());
   // Wayland gives a window no place of its own to know or to set.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -47,12 +47,31 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     x = *options.x;
     y = *options.y;
   }
-  w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                    (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (w->window_ == nullptr) {
-    if (error) *error = fmt::format("cannot open a window: {}", SDL_GetError());
-    return nullptr;
+  if (g_launch_window != nullptr) {
+    // The launcher's window already shows a picture: it becomes this one,
+    // made what it is to be where the launcher guessed otherwise.
+    w->window_ = std::exchange(g_launch_window, nullptr);
+    w->renderer_ = std::exchange(g_launch_renderer, nullptr);
+    const bool full = (SDL_GetWindowFlags(w->window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    int shown_width = 0, shown_height = 0, shown_x = 0, shown_y = 0;
+    SDL_GetWindowSize(w->window_, &shown_width, &shown_height);
+    SDL_GetWindowPosition(w->window_, &shown_x, &shown_y);
+    if (full != options.fullscreen) SDL_SetWindowFullscreen(w->window_, options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool resized = !options.fullscreen && (shown_width != width || shown_height != height);
+    if (resized) SDL_SetWindowSize(w->window_, width, height);
+    const bool moved = w->position_known_ && x != SDL_WINDOWPOS_CENTERED && (shown_x != x || shown_y != y);
+    if (moved) SDL_SetWindowPosition(w->window_, x, y);
+    if (full != options.fullscreen || resized || moved)
+      log::Info(fmt::format("the launch window ({}x{} at {},{}{}) made the game's", shown_width, shown_height, shown_x,
+                            shown_y, full ? ", full screen" : ""));
+    if (options.title != SDL_GetWindowTitle(w->window_)) SDL_SetWindowTitle(w->window_, options.title.c_str());
+  } else {
+    w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height,
+                                  kWindowFlags | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (w->window_ == nullptr) {
+      if (error) *error = fmt::format("cannot open a window: {}", SDL_GetError());
+      return nullptr;
+    }
   }
   // Opened full screen, the window's own size and place are the ones asked for.
   w->normal_.width = width;
@@ -61,12 +80,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     w->normal_.x = x;
     w->normal_.y = y;
   }
-  SDL_SetWindowMinimumSize(w->window_, 180, 320);
-  const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  SDL_SetWindowMinimumSize(w->window_, kMinimumWindowWidth, kMinimumWindowHeight);
   if (w->renderer_ == nullptr) {
-    log::Warning(fmt::format("no accelerated renderer ({}); drawing in software", SDL_GetError()));
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, RendererFlags(options.vsync));
+    if (w->renderer_ == nullptr) {
+      log::Warning(fmt::format("no accelerated renderer ({}); drawing in software", SDL_GetError()));
+      w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   if (w->renderer_ == nullptr) {
     if (error) *error = fmt::format("cannot make a renderer for the window: {}", SDL_GetError());

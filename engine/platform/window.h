@@ -46,6 +46,11 @@ struct WindowOptions {
   bool vsync = true;
 };
 
+// The window and renderer a launcher opened (and drew its launch picture in)
+// before the game's code was loaded: the next Window::Open takes them over
+// instead of opening another window, and makes them what it was asked for.
+void TakeLaunchWindow(SDL_Window* window, SDL_Renderer* renderer);
+
 class Window {
  public:
   // Needs SDL's video subsystem; null with `error` set when no window can be made.

@@ -18,6 +18,9 @@ P="$WORK/prefix"
 "$CMAKE" --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1
 check "cmake --install succeeds" test $? -eq 0
 check "the program is in bin" test -x "$P/bin/marble-machine"
+check "the game it loads is in lib/.../marble-machine" bash -c 'ls "$1"/lib*/marble-machine/libmarble-machine-game.so "$1"/lib/*/marble-machine/libmarble-machine-game.so 2>/dev/null | grep -q .' _ "$P"
+check "the launch picture is in share/marble-machine" \
+  test -f "$P/share/marble-machine/generated_assets/launch/backdrop.bmp" -a -f "$P/share/marble-machine/generated_assets/launch/icon.bmp"
 check "the scenes and tables are in share/marble-machine" \
   test -f "$P/share/marble-machine/assets/scenes/main.json" -a -f "$P/share/marble-machine/assets/json/doll.json"
 check "the generated art is in share/marble-machine" test -f "$P/share/marble-machine/generated_assets/sprites.json"
@@ -51,16 +54,22 @@ assert d[:8] == b'\x89PNG\r\n\x1a\n' and int.from_bytes(d[16:20], 'big') == 720 
 done
 check "the copyright and the changelog are in the doc folder" \
   test -f "$P/share/doc/marble-machine/copyright" -a -f "$P/share/doc/marble-machine/changelog.gz"
-# The program's constant data (its texts) holds no path of the build or
-# source tree (debug information may name the sources; that is no lookup).
-objcopy --dump-section .rodata="$WORK/rodata" --dump-section .data="$WORK/data" "$P/bin/marble-machine" "$WORK/copy" 2>/dev/null
-# A sanitized build names every source file in its reports' data, by design:
-# there the check would only find the sanitizer.
-if ! grep -aq "__asan_init" "$P/bin/marble-machine"; then
-  check "no path of the build or the source tree is compiled in" \
-    bash -c 'test -s "$3" && ! grep -aq -e "$1" -e "$2" "$3" "$4"' _ "$(cd "$BUILD" && pwd -P)" "$(cd "$SOURCE" && pwd -P)" \
-    "$WORK/rodata" "$WORK/data"
-fi
+# The constant data (the texts) of the launcher and of the game it loads
+# holds no path of the build or source tree (debug information may name the
+# sources; that is no lookup).
+for file in "$P/bin/marble-machine" "$P"/lib*/marble-machine/*.so "$P"/lib/*/marble-machine/*.so; do
+  [ -f "$file" ] || continue
+  name=$(basename "$file")
+  objcopy --dump-section .rodata="$WORK/rodata" --dump-section .data="$WORK/data" "$file" "$WORK/copy" 2>/dev/null
+  # A sanitized build names every source file in its reports' data, by design:
+  # there the check would only find the sanitizer.
+  if ! grep -aq "__asan_init" "$file"; then
+    check "no path of the build or the source tree is compiled into $name" \
+      bash -c 'test -s "$3" && ! grep -aq -e "$1" -e "$2" "$3" "$4"' _ "$(cd "$BUILD" && pwd -P)" "$(cd "$SOURCE" && pwd -P)" \
+      "$WORK/rodata" "$WORK/data"
+  fi
+  rm -f "$WORK/rodata" "$WORK/data"
+done
 
 # Played from the prefix, with no hint in the environment, from another folder.
 run() {  # run PREFIX NAME
@@ -74,6 +83,12 @@ check "it draws the screen" test -s "$WORK/installed.png"
 check "it reports no missing asset" bash -c '! grep -qi "asset folder .* does not exist\|cannot\|missing" "$1"' _ "$WORK/installed.out"
 "$P/bin/marble-machine" --headless --autoplay 3 --stage 2 --seed 1 --data-dir "$WORK/data-play" >"$WORK/play.out" 2>/dev/null
 check "the installed program plays" grep -q "^autoplay stage 2: .* 3 bets" "$WORK/play.out"
+
+# A window (SDL's dummy one): the launcher finds its picture and its game in the prefix.
+(cd "$WORK" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$P/bin/marble-machine" --frames 1 --window-size 360x640 \
+  --data-dir "$WORK/data-window" >"$WORK/window.out" 2>&1)
+check "the installed program opens its window" test $? -eq 0
+check "with the launch picture first" grep -q "launch picture after" "$WORK/data-window/marble.log"
 
 mv "$P" "$WORK/moved"
 run "$WORK/moved" moved

@@ -1,5 +1,12 @@
 #include "tools/assetgen/app_icon.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "tools/assetgen/art.h"
+
 #include "tools/assetgen/art_common.h"
 #include "tools/assetgen/palette.h"
 #include "tools/assetgen/sprite_set.h"
@@ -64,6 +71,61 @@ bool WriteAppIcons(const std::filesystem::path& out, std::string& error) {
     if (!SavePng(AppIcon(size), dir / (std::string(kAppIconName) + ".png"), error)) return false;
   }
   return true;
+}
+
+namespace {
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+bool SaveBmp(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+  const bool saved = surface != nullptr && SDL_SaveBMP(surface, file.string().c_str()) == 0;
+  if (!saved) error = "cannot write " + file.string() + ": " + SDL_GetError();
+  SDL_FreeSurface(surface);
+  return saved;
+}
+
+}  // namespace
+
+bool WriteLaunchPicture(const std::filesystem::path& out, std::string& error) {
+  const std::filesystem::path dir = out / "launch";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = "cannot make " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  const Canvas background = MachineBackground();
+  SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 1, kLaunchBands, 24, SDL_PIXELFORMAT_RGB24);
+  if (bands == nullptr) {
+    error = std::string("cannot make the launch backdrop: ") + SDL_GetError();
+    return false;
+  }
+  const int rows = background.Height() / kLaunchBands;
+  for (int band = 0; band < kLaunchBands; ++band) {
+    float sum[3] = {0.f, 0.f, 0.f};
+    for (int y = band * rows; y < (band + 1) * rows; ++y)
+      for (int x = 0; x < background.Width(); ++x) {
+        const Color c = background.Pixel(x, y);
+        sum[0] += c.r * c.a;
+        sum[1] += c.g * c.a;
+        sum[2] += c.b * c.a;
+      }
+    auto* px = static_cast<std::uint8_t*>(bands->pixels) + band * bands->pitch;
+    const float n = static_cast<float>(rows * background.Width());
+    for (int i = 0; i < 3; ++i) px[i] = Byte(sum[i] / n);
+  }
+  if (!SaveBmp(bands, dir / "backdrop.bmp", error)) return false;
+
+  const std::vector<std::uint8_t> rgba = AppIcon(kLaunchIconSize).ToRgba8();
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kLaunchIconSize, kLaunchIconSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) {
+    error = std::string("cannot make the launch icon: ") + SDL_GetError();
+    return false;
+  }
+  for (int y = 0; y < kLaunchIconSize; ++y)
+    std::copy_n(rgba.data() + static_cast<std::size_t>(y) * kLaunchIconSize * 4, kLaunchIconSize * 4,
+                static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
+  return SaveBmp(icon, dir / "icon.bmp", error);
 }
 
 }  // namespace assetgen

@@ -19,4 +19,13 @@ Canvas AppIcon(int size);
 // desktop entry's name) under `out` for every size.
 bool WriteAppIcons(const std::filesystem::path& out, std::string& error);
 
+// The launch picture, shown while the game's code loads, drawn by a launcher
+// that has SDL alone (BMP files): launch/backdrop.bmp, one pixel wide, the
+// main screen background's mean colour in each of kLaunchBands rows from
+// the top, and launch/icon.bmp, the icon at kLaunchIconSize with its
+// transparency, drawn at the middle of the screen over the bands.
+inline constexpr int kLaunchBands = 64;
+inline constexpr int kLaunchIconSize = 256;
+bool WriteLaunchPicture(const std::filesystem::path& out, std::string& error);
+
 }  // namespace assetgen

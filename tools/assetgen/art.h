@@ -15,6 +15,8 @@ struct DollEntry {
   std::string sprite;  // Art2D: the sprite (and file) name
 };
 
+// The main screen's background, as the sprite "background" is painted.
+Canvas MachineBackground();
 void AddMachineSprites(SpriteSet& set);  // ball, pin, lamps, plunger, lane, boards, multiplier lamps
 void AddUiSprites(SpriteSet& set);       // buttons, panels, menu icons, small marks
 void AddMenuSprites(SpriteSet& set);     // the menu panels' sliders

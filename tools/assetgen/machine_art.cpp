@@ -440,6 +440,8 @@ Canvas Background() {
 
 }  // namespace
 
+Canvas MachineBackground() { return Background(); }
+
 void AddMachineSprites(SpriteSet& set) {
   std::vector<SpriteJob> jobs{
       {"ball", "machine", Ball},

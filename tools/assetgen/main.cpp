@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
 
   std::string error;
   // The desktop icons first: the manifest WriteAssets writes last marks a whole run.
-  if (!assetgen::WriteAppIcons(out, error) || !assetgen::WriteAssets(out, sprites, sounds, options, error)) {
+  if (!assetgen::WriteAppIcons(out, error) || !assetgen::WriteLaunchPicture(out, error) ||
+      !assetgen::WriteAssets(out, sprites, sounds, options, error)) {
     std::fprintf(stderr, "marble_assetgen: %s\n", error.c_str());
     return 2;
   }
