@@ -34,6 +34,16 @@ void TakeLaunchWindow(SDL_Window* window, SDL_Renderer* renderer) {
   g_launch_renderer = renderer;
 }
 
+void CloseLaunchWindow() {
+  SDL_Window* window = std::exchange(g_launch_window, nullptr);
+  SDL_Renderer* renderer = std::exchange(g_launch_renderer, nullptr);
+  // With SDL's video shut down the window and its renderer went with it.
+  if (window == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
   int width = options.width, height = options.height;
   if (width <= 0 || height <= 0) DefaultWindowSize(width, height);
