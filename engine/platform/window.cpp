@@ -46,8 +46,11 @@ void CloseLaunchWindow() {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
   int width = options.width, height = options.height;
-  if (width <= 0 || height <= 0) DefaultWindowSize(width, height);
-  SetWindowHints();
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? usable.h : 0, width, height);
+  }
+  for (const Hint& hint : kWindowHints) SDL_SetHint(hint.name, hint.value);
   std::unique_ptr<Window> w(new Window());
   // Wayland gives a window no place of its own to know or to set.
   const char* driver = SDL_GetCurrentVideoDriver();
