@@ -74,6 +74,9 @@ pkg_check_modules(SDL2_MIXER QUIET IMPORTED_TARGET SDL2_mixer)
 marble_require(SDL2_MIXER_FOUND libsdl2-mixer-dev)
 find_package(ZLIB QUIET)
 marble_require(ZLIB_FOUND zlib1g-dev)
+# The sprites' PNGs inflated in one call, about three times zlib's speed.
+pkg_check_modules(LIBDEFLATE QUIET IMPORTED_TARGET libdeflate)
+marble_require(LIBDEFLATE_FOUND libdeflate-dev)
 find_package(Threads REQUIRED)
 
 if(MARBLE_BUILD_TESTS)

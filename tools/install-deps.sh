@@ -11,7 +11,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config dpkg-dev python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
-  libicu-dev libfmt-dev libspdlog-dev libcli11-dev nettle-dev libfontconfig-dev zlib1g-dev libpng-dev
+  libicu-dev libfmt-dev libspdlog-dev libcli11-dev nettle-dev libfontconfig-dev zlib1g-dev libpng-dev libdeflate-dev
   fonts-wqy-microhei
   desktop-file-utils appstream lintian
   libgtest-dev libgmock-dev libbenchmark-dev

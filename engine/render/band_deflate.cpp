@@ -90,20 +90,22 @@ std::size_t Extend(const std::uint8_t* a, const std::uint8_t* b, std::size_t lim
 // unused symbols get none. At least two symbols get one, so that every
 // decoder reads the code as complete.
 void CodeLengths(const std::uint32_t* count, int n, int limit, std::uint8_t* lengths) {
-  std::array<std::uint32_t, kLitLenCodes> weight{};
-  std::array<std::uint16_t, kLitLenCodes> symbol{};
+  // Weights with their symbols below them, sorted as plain numbers.
+  std::array<std::uint64_t, kLitLenCodes> sorted{};
   int used = 0;
   for (int s = 0; s < n; ++s) {
     lengths[s] = 0;
-    if (count[s] != 0) symbol[used++] = static_cast<std::uint16_t>(s);
+    if (count[s] != 0) sorted[used++] = static_cast<std::uint64_t>(count[s]) << 16 | static_cast<std::uint64_t>(s);
   }
   for (int s = 0; used < 2 && s < n; ++s)
-    if (count[s] == 0) symbol[used++] = static_cast<std::uint16_t>(s);
-  std::sort(symbol.begin(), symbol.begin() + used, [&](std::uint16_t a, std::uint16_t b) {
-    const std::uint32_t ca = std::max<std::uint32_t>(count[a], 1), cb = std::max<std::uint32_t>(count[b], 1);
-    return ca != cb ? ca < cb : a < b;
-  });
-  for (int i = 0; i < used; ++i) weight[i] = std::max<std::uint32_t>(count[symbol[i]], 1);
+    if (count[s] == 0) sorted[used++] = std::uint64_t{1} << 16 | static_cast<std::uint64_t>(s);
+  std::sort(sorted.begin(), sorted.begin() + used);
+  std::array<std::uint32_t, kLitLenCodes> weight{};
+  std::array<std::uint16_t, kLitLenCodes> symbol{};
+  for (int i = 0; i < used; ++i) {
+    weight[i] = static_cast<std::uint32_t>(sorted[i] >> 16);
+    symbol[i] = static_cast<std::uint16_t>(sorted[i] & 0xFFFF);
+  }
 
   // Moffat and Katajainen's in-place minimum-redundancy lengths (weights ascending).
   std::uint32_t* a = weight.data();
@@ -255,12 +257,10 @@ BandDeflater::BandDeflater() : table_(std::size_t{1} << kHashBits, 0) {}
 
 std::size_t BandDeflater::Bound(std::size_t size) { return size + 5 * (size / kStoredMost + 2) + 16; }
 
-void BandDeflater::Compress(const std::uint8_t* in, std::size_t size, std::size_t row_bytes, bool last,
-                            std::vector<std::uint8_t>& out) {
+std::size_t BandDeflater::Compress(const std::uint8_t* in, std::size_t size, std::size_t row_bytes, bool last,
+                                   std::uint8_t* out) {
   const Tables& t = Codes();
-  const std::size_t start = out.size();
-  out.resize(start + Bound(size));
-  BitWriter w(out.data() + start);
+  BitWriter w(out);
 
   // Positions in the table are counted on from band to band, so that the
   // table never needs clearing: one below `base_` belongs to a band before.
@@ -380,10 +380,8 @@ void BandDeflater::Compress(const std::uint8_t* in, std::size_t size, std::size_
     bits += static_cast<std::uint64_t>(dist_count[s]) * (dist_len[s] + kDistExtra[s]);
   const std::size_t stored = size + 5 * (size / kStoredMost + 1);
 
-  std::size_t written = 0;
-  if ((bits + 7) / 8 + (last ? 0 : 5) >= stored) {
-    written = PutStored(w, in, size, last);
-  } else {
+  if ((bits + 7) / 8 + (last ? 0 : 5) >= stored) return PutStored(w, in, size, last);
+  {
     std::array<std::uint16_t, kLitLenCodes> lit_code{};
     std::array<std::uint16_t, kDistCodes> dist_code{};
     std::array<std::uint16_t, kLengthCodes> length_code{};
@@ -418,9 +416,8 @@ void BandDeflater::Compress(const std::uint8_t* in, std::size_t size, std::size_
       w.Put(dist - kDistBase[dc], kDistExtra[dc]);
     }
     w.Put(lit_code[256], lit_len[256]);
-    written = last ? w.Flush() : PutStored(w, nullptr, 0, false);
+    return last ? w.Flush() : PutStored(w, nullptr, 0, false);
   }
-  out.resize(start + written);
 }
 
 }  // namespace engine::render

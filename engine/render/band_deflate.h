@@ -23,11 +23,12 @@ class BandDeflater {
   BandDeflater(const BandDeflater&) = delete;
   BandDeflater& operator=(const BandDeflater&) = delete;
 
-  // Appends `in` compressed to `out` (after what `out` holds). `row_bytes`
-  // is the distance from a byte to the one below it (0 when there are no
-  // rows to compare); `last` finishes the stream.
-  void Compress(const std::uint8_t* in, std::size_t size, std::size_t row_bytes, bool last,
-                std::vector<std::uint8_t>& out);
+  // Writes `in` compressed to `out`, which has room for Bound(size) bytes;
+  // the bytes written. `row_bytes` is the distance from a byte to the one
+  // below it (0 when there are no rows to compare); `last` finishes the
+  // stream.
+  std::size_t Compress(const std::uint8_t* in, std::size_t size, std::size_t row_bytes, bool last,
+                       std::uint8_t* out);
 
   // The most bytes Compress can add for `size` bytes in.
   static std::size_t Bound(std::size_t size);

@@ -7,7 +7,7 @@
 
 namespace engine::render {
 namespace {
-constexpr std::pair<int, int> kProbeSize{16, 0};
+constexpr int kProbeSize = 16;
 }  // namespace
 
 FontCache::FontCache() {
@@ -16,8 +16,8 @@ FontCache::FontCache() {
 }
 
 FontCache::~FontCache() {
-  for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
-  fonts_.clear();
+  for (Face* face : {&plain_, &outlined_})
+    if (face->font) TTF_CloseFont(face->font);
   TTF_Quit();
 }
 
@@ -30,43 +30,46 @@ bool FontCache::EnsureFace() {
                              "Install the Debian package fonts-wqy-microhei.",
                              kDefaultFontPattern));
     } else {
-      TTF_Font* probe = OpenFontFace(*face_, kProbeSize.first);
+      TTF_Font* probe = OpenFontFace(*face_, kProbeSize);
       if (probe == nullptr) {
         log::Error(fmt::format("cannot open the font {} (face {}): {}; texts are drawn as boxes",
                                face_->file.string(), face_->index, TTF_GetError()));
       } else {
         ok_ = true;
-        fonts_[kProbeSize] = OpenFont{probe, 0};
+        plain_ = Face{probe, kProbeSize, 0, TTF_HINTING_NORMAL};
       }
     }
   }
   return ok_;
 }
 
-TTF_Font* FontCache::Get(int px, int outline, std::uint64_t now) {
+TTF_Font* FontCache::Get(int px, int outline) {
   if (!EnsureFace()) return nullptr;
-  const auto key = std::make_pair(px, outline);
-  if (auto it = fonts_.find(key); it != fonts_.end()) {
-    it->second.used = now;
-    return it->second.font;
-  }
-  TTF_Font* font = OpenFontFace(*face_, px);
-  if (font == nullptr) return nullptr;
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  if (outline > 0) TTF_SetFontOutline(font, outline);
-  fonts_[key] = OpenFont{font, now};
-  return font;
+  return Set(outline > 0 ? outlined_ : plain_, px, outline);
 }
 
-void FontCache::DropUnused(std::uint64_t now, std::uint64_t max_age) {
-  for (auto it = fonts_.begin(); it != fonts_.end();) {
-    if (it->first != kProbeSize && now - it->second.used > max_age) {
-      TTF_CloseFont(it->second.font);
-      it = fonts_.erase(it);
-    } else {
-      ++it;
-    }
+TTF_Font* FontCache::Set(Face& face, int px, int outline) {
+  if (face.font == nullptr) {
+    face.font = OpenFontFace(*face_, px);
+    if (face.font == nullptr) return nullptr;
+    face.px = px;
   }
+  if (face.px != px) {
+    if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+    face.px = px;
+  }
+  // Light hinting, but for the plain 16-pixel size, which has always been
+  // drawn with FreeType's normal hinting.
+  const int hinting = &face == &plain_ && px == kProbeSize ? TTF_HINTING_NORMAL : TTF_HINTING_LIGHT;
+  if (face.hinting != hinting) {
+    TTF_SetFontHinting(face.font, hinting);
+    face.hinting = hinting;
+  }
+  if (face.outline != outline) {
+    TTF_SetFontOutline(face.font, outline);
+    face.outline = outline;
+  }
+  return face.font;
 }
 
 }  // namespace engine::render

@@ -1,14 +1,13 @@
 #pragma once
-// The game font opened at the pixel sizes and outline widths the frames ask
-// for. A window being resized asks for a new size every frame, so sizes left
-// unused for a while are closed; the 16-pixel face stays, since it answers
-// which characters the font covers. Starts and stops SDL_ttf with itself.
+// The game font at the pixel sizes and outline widths the frames ask for:
+// two faces, one plain and one outlined, each set to the size asked for.
+// A face is costly to make (FreeType's light hinting looks through all of
+// its characters the first time it is used: several milliseconds for a CJK
+// font) and cheap to resize, and a face resized draws the same glyphs as one
+// opened at that size. Starts and stops SDL_ttf with itself.
 #include <SDL_ttf.h>
 
-#include <cstdint>
-#include <map>
 #include <optional>
-#include <utility>
 
 #include "engine/render/font_lookup.h"
 
@@ -27,20 +26,21 @@ class FontCache {
   // Whether EnsureFace has run, so the font lookup is no longer ahead.
   bool looked_up() const { return tried_; }
   // The face at `px` pixels with an outline of `outline` pixels (0: none);
-  // null without a usable font. `now` marks it used in that frame.
-  TTF_Font* Get(int px, int outline, std::uint64_t now);
-  // Closes the sizes not used since more than `max_age` frames before `now`.
-  void DropUnused(std::uint64_t now, std::uint64_t max_age);
+  // null without a usable font. It stays so until the next Get of the same
+  // kind (plain, or outlined) at another size or outline.
+  TTF_Font* Get(int px, int outline);
 
  private:
-  struct OpenFont {
+  struct Face {
     TTF_Font* font = nullptr;
-    std::uint64_t used = 0;
+    int px = 0, outline = 0;
+    int hinting = TTF_HINTING_NORMAL;  // a face's own, when it is opened
   };
+  TTF_Font* Set(Face& face, int px, int outline);
   bool tried_ = false;
   bool ok_ = false;
   std::optional<FontFace> face_;
-  std::map<std::pair<int, int>, OpenFont> fonts_;  // by (pixel size, outline width)
+  Face plain_, outlined_;
 };
 
 }  // namespace engine::render

@@ -75,6 +75,15 @@ bool OffscreenTarget::SavePng(const std::filesystem::path& file, std::string* er
 
 namespace engine::render {
 
+const std::uint8_t* OffscreenTarget::BgraPixels(int* pitch) const {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      SDL_MUSTLOCK(surface_))
+    return nullptr;
+  SDL_RenderFlush(renderer_);
+  *pitch = surface_->pitch;
+  return static_cast<const std::uint8_t*>(surface_->pixels);
+}
+
 bool OffscreenTarget::CopyBgra(std::vector<std::uint8_t>& out) const {
   if (SDL_BYTEORDER != SDL_LIL_ENDIAN || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
   SDL_RenderFlush(renderer_);

@@ -36,6 +36,9 @@ class OffscreenTarget {
   // A copy of the picture as rows of width x 4 bytes, B, G, R, A (what
   // WritePngBgra takes); false when the surface holds another layout.
   bool CopyBgra(std::vector<std::uint8_t>& out) const;
+  // The picture in place, in that layout, `pitch` bytes a row; null when the
+  // surface holds another layout. Valid until the next drawing.
+  const std::uint8_t* BgraPixels(int* pitch) const;
 
  private:
   OffscreenTarget() = default;

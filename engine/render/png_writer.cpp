@@ -28,17 +28,6 @@ namespace {
 constexpr int kBandRows = 16;
 constexpr int kMostThreads = 8;
 
-// The cores this process may run on: a run pinned to one core gains
-// nothing from more threads.
-int CoresToUse() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
-
 void PutU32(std::uint8_t* out, std::uint32_t v) {
   out[0] = static_cast<std::uint8_t>(v >> 24);
   out[1] = static_cast<std::uint8_t>(v >> 16);
@@ -55,7 +44,8 @@ struct PngWriter::Band {
   bool last = false;   // finishes the stream
   bool valid = false;  // `out` holds `source` compressed
   std::vector<std::uint8_t> source;  // the rows last compressed, B, G, R, A, no padding
-  std::vector<std::uint8_t> out;  // deflate blocks ending on a byte boundary
+  std::vector<std::uint8_t> out;  // deflate blocks ending on a byte boundary, `out_size` bytes
+  std::size_t out_size = 0;
   uLong raw_size = 0;  // filtered bytes, with each row's filter byte
   uLong adler = 1;     // of the filtered bytes
   uLong crc = 0;       // of `out`
@@ -103,13 +93,22 @@ struct PngWriter::Worker {
 
     // The band ends on a byte boundary with the stream still open, so the
     // next band's bytes follow on; the last band finishes it.
-    band.out.clear();
-    deflater.Compress(raw.data(), raw.size(), row_bytes, band.last, band.out);
-    band.crc = crc32(0, band.out.data(), static_cast<uInt>(band.out.size()));
+    if (band.out.size() < BandDeflater::Bound(raw.size())) band.out.resize(BandDeflater::Bound(raw.size()));
+    band.out_size = deflater.Compress(raw.data(), raw.size(), row_bytes, band.last, band.out.data());
+    band.crc = crc32(0, band.out.data(), static_cast<uInt>(band.out_size));
     band.valid = true;
     return Result::Compressed;
   }
 };
+
+int CoresToUse() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
 
 PngWriter::PngWriter() = default;
 PngWriter::~PngWriter() = default;
@@ -164,8 +163,8 @@ bool PngWriter::Write(const std::filesystem::path& file, const std::uint8_t* pix
   for (std::size_t i = 0; i < bands_.size(); ++i) {
     const Band& band = bands_[i];
     if (i > 0) adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_size));
-    crc = crc32_combine(crc, band.crc, static_cast<z_off_t>(band.out.size()));
-    stream_size += band.out.size();
+    crc = crc32_combine(crc, band.crc, static_cast<z_off_t>(band.out_size));
+    stream_size += band.out_size;
   }
   if (stream_size > 0x7fffffffU) return fail("the picture is too large for one PNG");
   std::array<std::uint8_t, 4> adler_bytes{};
@@ -197,7 +196,7 @@ bool PngWriter::Write(const std::filesystem::path& file, const std::uint8_t* pix
   if (!out) return fail(std::strerror(errno));
   bool written = std::fwrite(head.data(), 1, head.size(), out) == head.size();
   for (const Band& band : bands_)
-    written = written && std::fwrite(band.out.data(), 1, band.out.size(), out) == band.out.size();
+    written = written && std::fwrite(band.out.data(), 1, band.out_size, out) == band.out_size;
   written = written && std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
   const int saved_errno = errno;
   const bool closed = std::fclose(out) == 0;

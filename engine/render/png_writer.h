@@ -49,6 +49,10 @@ class PngWriter {
   int compressed_last_ = 0;
 };
 
+// The cores this process may run on: a run pinned to one core gains
+// nothing from more threads.
+int CoresToUse();
+
 // One picture with a writer of its own.
 bool WritePngBgra(const std::filesystem::path& file, const std::uint8_t* pixels, int width, int height, int pitch,
                   std::string* error);

@@ -48,6 +48,17 @@ bool ScreenshotRenderer::Take(Scene& scene, OverlaySource* overlay, int width, i
   const DrawList* overlay_items = overlay ? overlay->OverlayItems(scene) : nullptr;
   renderer_->RenderScene(scene, overlay_items);
 
+  // On one core a writer thread only takes turns with this one: the file is
+  // written here, from the picture in place, with no copy to hand over.
+  if (in_place_ < 0) in_place_ = CoresToUse() == 1 ? 1 : 0;
+  int pitch = 0;
+  if (in_place_ == 1 && !writer_.joinable()) {
+    if (const std::uint8_t* in_place = target_->BgraPixels(&pitch)) {
+      if (!png_) png_ = std::make_unique<PngWriter>();
+      return png_->Write(file, in_place, width, height, pitch, error);
+    }
+  }
+
   std::vector<std::uint8_t> pixels;
   {
     std::unique_lock lock(mutex_);

@@ -27,7 +27,7 @@ class SdlRenderer;
 //
 // The picture is drawn at once; compressing and writing it runs on a writer
 // thread while the game goes on (the encoder sees only its copy of the
-// pixels). The files are written in order by one PNG writer, which compresses
+// pixels), or, on one core, at once from the picture in place. The files are written in order by one PNG writer, which compresses
 // again only the bands of rows that changed since the picture before.
 // Finish waits for every file and names the ones that could not be written.
 class ScreenshotRenderer {
@@ -61,7 +61,8 @@ class ScreenshotRenderer {
   void WaitForWriter();
   std::unique_ptr<OffscreenTarget> target_;
   std::unique_ptr<SdlRenderer> renderer_;
-  std::unique_ptr<PngWriter> png_;  // the writer thread's
+  std::unique_ptr<PngWriter> png_;  // the writer thread's, or this thread's on one core
+  int in_place_ = -1;               // written at once from the target (one core); -1: not asked yet
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -64,7 +64,7 @@ struct SdlRenderer::Impl {
     sprites.Clear();
   }
 
-  TTF_Font* Font(int px, int outline) { return fonts.Get(px, outline, stats.frames); }
+  TTF_Font* Font(int px, int outline) { return fonts.Get(px, outline); }
 
   // ---- frame ---------------------------------------------------------------
 
@@ -93,7 +93,6 @@ struct SdlRenderer::Impl {
     SDL_RenderSetClipRect(r, nullptr);
     if (stats.frames % 60 != 0) return;
     texts.DropUnused(stats.frames, kCacheFrames);
-    fonts.DropUnused(stats.frames, kCacheFrames);
     stretched.DropUnused(stats.frames, kCacheFrames);
   }
 

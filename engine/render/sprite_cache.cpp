@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
+#include "engine/render/png_read.h"
 
 namespace engine::render {
 namespace {
@@ -89,7 +90,10 @@ const SpriteInfo* SpriteCache::Resolve(const std::string& key, const std::string
 
 SpriteCache::Decoded SpriteCache::Decode(const SpriteInfo& info) {
   Decoded d;
-  d.surface = IMG_Load(info.file.string().c_str());
+  // The art generator's own PNGs are read the quick way; SDL_image reads
+  // anything else, and says what is wrong with a file it cannot read.
+  d.surface = ReadPlainPng(info.file);
+  if (d.surface == nullptr) d.surface = IMG_Load(info.file.string().c_str());
   if (d.surface == nullptr) d.error = IMG_GetError();
   else d.opaque = Opaque(d.surface);
   return d;

@@ -125,7 +125,7 @@ int TextCache::FittedSize(const TextItem& item, int px, float wrap, float box_he
   constexpr int kSmallest = 6;
   int best = std::min(px, kSmallest);
   const auto fits = [&](int size) {
-    TTF_Font* font = fonts_.Get(size, 0, stats_.frames);
+    TTF_Font* font = fonts_.Get(size, 0);
     return Fits(Layout(item, size, wrap, font), wrap, box_height);
   };
   if (fits(px)) {

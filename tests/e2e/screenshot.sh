@@ -94,6 +94,18 @@ printf 'screenshot "%s/ok.png"\nscreenshot "%s/no/such/dir/x.png"\nwait 1\n' "$W
 check "one unwritable screenshot of two exits 5" test $? -eq 5
 check "the unwritable one is named" grep -q "screenshot not written: cannot write .*x.png" "$WORK/outh"
 check "the good one is written" test "$(png_size "$WORK/ok.png")" = "720 1280"
+# On one core the files are written at once, from the picture in place,
+# with no writer thread: the same files, byte for byte, and the same failure.
+core=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
+sed "s#/m\([123]\).png#/all\1.png#" "$WORK/many.txt" >"$WORK/all.txt"
+sed "s#/m\([123]\).png#/one\1.png#" "$WORK/many.txt" >"$WORK/one.txt"
+"$MARBLE" --headless --seed 4 --script "$WORK/all.txt" --data-dir "$WORK/s5" >/dev/null 2>&1
+taskset -c "$core" "$MARBLE" --headless --seed 4 --script "$WORK/one.txt" --data-dir "$WORK/s6" >/dev/null 2>&1
+check "three screenshots on one core exit 0" test $? -eq 0
+for n in 1 2 3; do check "screenshot $n on one core is the same file" cmp -s "$WORK/all$n.png" "$WORK/one$n.png"; done
+taskset -c "$core" "$MARBLE" --headless --script "$WORK/half.txt" --data-dir "$WORK/s7" >"$WORK/outh1" 2>&1
+check "one unwritable screenshot of two on one core exits 5" test $? -eq 5
+check "the unwritable one is named on one core too" grep -q "screenshot not written: cannot write .*x.png" "$WORK/outh1"
 
 printf 'wait 1\nfly away\n' >"$WORK/bad.txt"
 "$MARBLE" --headless --script "$WORK/bad.txt" --data-dir "$WORK/s2" >"$WORK/outb" 2>&1

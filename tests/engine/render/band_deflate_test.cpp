@@ -116,9 +116,12 @@ TEST(BandDeflater, BandsWrittenOneAfterAnotherInflateToTheirBytes) {
     engine::render::BandDeflater deflater;
     Bytes stream, expected;
     for (std::size_t i = 0; i < c.bands.size(); ++i) {
-      const std::size_t before = stream.size();
-      deflater.Compress(c.bands[i].data(), c.bands[i].size(), c.row_bytes, i + 1 == c.bands.size(), stream);
-      EXPECT_LE(stream.size() - before, engine::render::BandDeflater::Bound(c.bands[i].size()));
+      const std::size_t before = stream.size(), room = engine::render::BandDeflater::Bound(c.bands[i].size());
+      stream.resize(before + room);
+      const std::size_t written = deflater.Compress(c.bands[i].data(), c.bands[i].size(), c.row_bytes,
+                                                    i + 1 == c.bands.size(), stream.data() + before);
+      EXPECT_LE(written, room);
+      stream.resize(before + written);
       expected.insert(expected.end(), c.bands[i].begin(), c.bands[i].end());
     }
     std::string error;
@@ -133,12 +136,10 @@ TEST(BandDeflater, BandsWrittenOneAfterAnotherInflateToTheirBytes) {
 TEST(BandDeflater, ABandInflatesOnItsOwnAfterOthers) {
   engine::render::BandDeflater deflater;
   const Bytes block = Noise(3000, 11);
-  for (int i = 0; i < 3; ++i) {
-    Bytes scratch;
-    deflater.Compress(block.data(), block.size(), 0, false, scratch);
-  }
-  Bytes alone;
-  deflater.Compress(block.data(), block.size(), 0, true, alone);
+  Bytes scratch(engine::render::BandDeflater::Bound(block.size()));
+  for (int i = 0; i < 3; ++i) deflater.Compress(block.data(), block.size(), 0, false, scratch.data());
+  Bytes alone(engine::render::BandDeflater::Bound(block.size()));
+  alone.resize(deflater.Compress(block.data(), block.size(), 0, true, alone.data()));
   std::string error;
   EXPECT_TRUE(Inflate(alone, block.size(), &error) == block);
   EXPECT_EQ(error, "");
