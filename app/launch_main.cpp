@@ -7,8 +7,8 @@
 // game's icon), then loads the game and hands it the window. Every other run
 // (headless, help, flags this launcher does not know) loads the game at once.
 //
-// Written against the C library and SDL only, with no C++ runtime: whatever
-// this program links is loaded before the first picture.
+// Written against the C library only, with no C++ runtime, and SDL loaded by
+// hand: whatever this program links is loaded before the first picture.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pwd.h>
@@ -26,6 +26,39 @@
 #include "engine/platform/window_hints.h"
 
 namespace {
+
+// SDL, loaded by hand and kept out of the program's own list of libraries:
+// what a program links is searched first for every symbol the game and its
+// libraries look up, and SDL's own dozens of libraries there would slow every
+// one of those lookups. Loaded so, they are searched after the game's.
+#define MARBLE_LAUNCH_SDL_CALLS(X)                                                                              \
+  X(SDL_CreateRenderer) X(SDL_CreateTextureFromSurface) X(SDL_CreateWindow) X(SDL_DestroyRenderer)              \
+  X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver)                    \
+  X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds) X(SDL_GetNumVideoDisplays) X(SDL_GetRGB)                \
+  X(SDL_GetRendererInfo) X(SDL_GetRendererOutputSize) X(SDL_HasIntersection) X(SDL_Init) X(SDL_LoadBMP_RW)      \
+  X(SDL_RWFromFile) X(SDL_PumpEvents) X(SDL_Quit) X(SDL_RenderCopy) X(SDL_RenderFillRect) X(SDL_RenderPresent)  \
+  X(SDL_SetHint) X(SDL_SetRenderDrawColor) X(SDL_SetTextureBlendMode)
+
+struct Sdl {
+#define MARBLE_LAUNCH_SDL_FIELD(name) decltype(&::name) name = nullptr;
+  MARBLE_LAUNCH_SDL_CALLS(MARBLE_LAUNCH_SDL_FIELD)
+#undef MARBLE_LAUNCH_SDL_FIELD
+};
+Sdl sdl;
+
+// The same SDL the game links (by its soname), so the game finds it loaded.
+bool LoadSdl() {
+  void* library = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  bool all = true;
+#define MARBLE_LAUNCH_SDL_FIND(name) \
+  all = all && (sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name))) != nullptr;
+  MARBLE_LAUNCH_SDL_CALLS(MARBLE_LAUNCH_SDL_FIND)
+#undef MARBLE_LAUNCH_SDL_FIND
+  return all;
+}
+
+SDL_Surface* LoadBmp(const char* file) { return sdl.SDL_LoadBMP_RW(sdl.SDL_RWFromFile(file, "rb"), 1); }
 
 long long MonotonicNs() {
   timespec now{};
@@ -221,9 +254,9 @@ Placement ReadPlacement(const Run& run) {
 
 bool OnSomeDisplay(int x, int y, int width, int height) {
   const SDL_Rect window{x, y, width, height};
-  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+  for (int i = 0; i < sdl.SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect bounds{0, 0, 0, 0};
-    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_HasIntersection(&window, &bounds)) return true;
+    if (sdl.SDL_GetDisplayBounds(i, &bounds) == 0 && sdl.SDL_HasIntersection(&window, &bounds)) return true;
   }
   return false;
 }
@@ -232,17 +265,17 @@ bool OnSomeDisplay(int x, int y, int width, int height) {
 // the scale the game's screen will have there.
 void DrawLaunchPicture(SDL_Renderer* renderer, SDL_Surface* backdrop, SDL_Surface* icon) {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
+  sdl.SDL_GetRendererOutputSize(renderer, &w, &h);
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
+  sdl.SDL_GetRendererInfo(renderer, &info);
   SDL_Texture* stretched = nullptr;
   if (info.name == nullptr || std::strcmp(info.name, "software") != 0)
     // On a GPU the bands are the backdrop stretched, drawn as the icon is:
     // one shader to make before the first picture, not two.
-    stretched = SDL_CreateTextureFromSurface(renderer, backdrop);
+    stretched = sdl.SDL_CreateTextureFromSurface(renderer, backdrop);
   if (stretched != nullptr) {
-    SDL_RenderCopy(renderer, stretched, nullptr, nullptr);
-    SDL_DestroyTexture(stretched);
+    sdl.SDL_RenderCopy(renderer, stretched, nullptr, nullptr);
+    sdl.SDL_DestroyTexture(stretched);
   } else {
     // Drawing in software, filled rows cost less than a stretched copy.
     const int bands = backdrop->h;
@@ -251,21 +284,21 @@ void DrawLaunchPicture(SDL_Renderer* renderer, SDL_Surface* backdrop, SDL_Surfac
       Uint8 r = 0, g = 0, b = 0;
       Uint32 value = 0;
       std::memcpy(&value, px, backdrop->format->BytesPerPixel);
-      SDL_GetRGB(value, backdrop->format, &r, &g, &b);
+      sdl.SDL_GetRGB(value, backdrop->format, &r, &g, &b);
       const SDL_Rect rect{0, band * h / bands, w, (band + 1) * h / bands - band * h / bands};
-      SDL_SetRenderDrawColor(renderer, r, g, b, 255);
-      SDL_RenderFillRect(renderer, &rect);
+      sdl.SDL_SetRenderDrawColor(renderer, r, g, b, 255);
+      sdl.SDL_RenderFillRect(renderer, &rect);
     }
   }
   const float sx = static_cast<float>(w) / engine::render::kDesignWidth;
   const float sy = static_cast<float>(h) / engine::render::kDesignHeight;
   const float scale = sx < sy ? sx : sy;
   const int size = static_cast<int>(static_cast<float>(icon->w) * scale + 0.5f);
-  if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, icon)) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (SDL_Texture* texture = sdl.SDL_CreateTextureFromSurface(renderer, icon)) {
+    sdl.SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const SDL_Rect to{(w - size) / 2, (h - size) / 2, size, size};
-    SDL_RenderCopy(renderer, texture, nullptr, &to);
-    SDL_DestroyTexture(texture);
+    sdl.SDL_RenderCopy(renderer, texture, nullptr, &to);
+    sdl.SDL_DestroyTexture(texture);
   }
 }
 
@@ -278,46 +311,51 @@ bool ShowLaunchPicture(const Run& run, const char* folder, MarbleLaunch& launch)
       !Readable(backdrop_file) || !Readable(icon_file))
     return false;
   const Placement placement = ReadPlacement(run);
-  engine::platform::SetVideoHints();
+  if (!LoadSdl()) return false;
+  for (const engine::platform::Hint& hint : engine::platform::kVideoHints) sdl.SDL_SetHint(hint.name, hint.value);
   // The game puts its own stop handlers in place once it is loaded.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
   SDL_Surface* backdrop = nullptr;
   SDL_Surface* icon = nullptr;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   const auto give_up = [&] {
-    if (backdrop) SDL_FreeSurface(backdrop);
-    if (icon) SDL_FreeSurface(icon);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (backdrop) sdl.SDL_FreeSurface(backdrop);
+    if (icon) sdl.SDL_FreeSurface(icon);
+    if (renderer) sdl.SDL_DestroyRenderer(renderer);
+    if (window) sdl.SDL_DestroyWindow(window);
+    sdl.SDL_Quit();
     return false;
   };
-  if (engine::platform::OnlyAnInvisibleDriver()) return give_up();
+  if (engine::platform::OnlyAnInvisibleDriver(sdl.SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER")))
+    return give_up();
   int width = placement.width, height = placement.height;
-  if (width <= 0 || height <= 0) engine::platform::DefaultWindowSize(width, height);
-  const char* driver = SDL_GetCurrentVideoDriver();
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    engine::platform::DefaultWindowSize(sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0 ? usable.h : 0, width, height);
+  }
+  const char* driver = sdl.SDL_GetCurrentVideoDriver();
   const bool knows_places = !(driver && std::strcmp(driver, "wayland") == 0);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (knows_places && placement.placed && OnSomeDisplay(placement.x, placement.y, width, height))
     x = placement.x, y = placement.y;
-  engine::platform::SetWindowHints();
-  window = SDL_CreateWindow(engine::platform::kWindowTitle, x, y, width, height,
+  for (const engine::platform::Hint& hint : engine::platform::kWindowHints) sdl.SDL_SetHint(hint.name, hint.value);
+  window = sdl.SDL_CreateWindow(engine::platform::kWindowTitle, x, y, width, height,
                             engine::platform::kWindowFlags | (placement.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window == nullptr) return give_up();
-  renderer = SDL_CreateRenderer(window, -1, engine::platform::RendererFlags(true));
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  renderer = sdl.SDL_CreateRenderer(window, -1, engine::platform::RendererFlags(true));
+  if (renderer == nullptr) renderer = sdl.SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) return give_up();
-  backdrop = SDL_LoadBMP(backdrop_file);
-  icon = SDL_LoadBMP(icon_file);
+  backdrop = LoadBmp(backdrop_file);
+  icon = LoadBmp(icon_file);
   if (backdrop == nullptr || icon == nullptr || backdrop->h <= 0) return give_up();
-  SDL_PumpEvents();
+  sdl.SDL_PumpEvents();
   DrawLaunchPicture(renderer, backdrop, icon);
-  SDL_RenderPresent(renderer);
+  sdl.SDL_RenderPresent(renderer);
   launch.shown_ns = MonotonicNs();
-  SDL_FreeSurface(backdrop);
-  SDL_FreeSurface(icon);
+  sdl.SDL_FreeSurface(backdrop);
+  sdl.SDL_FreeSurface(icon);
   launch.window = window;
   launch.renderer = renderer;
   return true;

@@ -26,15 +26,19 @@ extern "C" __attribute__((visibility("default"))) int marble_machine_run(int arg
     engine::platform::TakeLaunchWindow(launch->window, launch->renderer);
     launch_shown = from_launch(launch->shown_ns);
   }
-  app::RunSettings settings;
-  if (const auto code = app::ParseCommandLine(argc, argv, settings)) return *code;
-  // Several self-play games: this process only starts them and adds up their
-  // reports; each game goes on below as a run of its own.
-  if (settings.jobs > 1)
-    if (const auto code = app::ForkJobs(settings)) return *code;
+  const int code = [&] {
+    app::RunSettings settings;
+    if (const auto code = app::ParseCommandLine(argc, argv, settings)) return *code;
+    // Several self-play games: this process only starts them and adds up their
+    // reports; each game goes on below as a run of its own.
+    if (settings.jobs > 1)
+      if (const auto code = app::ForkJobs(settings)) return *code;
 
-  app::Session session(settings, app::PickRunMode(settings), started, launch_shown);
-  if (session.Start())
-    while (session.Frame()) session.WaitForNextFrame();
-  return session.Finish();
+    app::Session session(settings, app::PickRunMode(settings), started, launch_shown);
+    if (session.Start())
+      while (session.Frame()) session.WaitForNextFrame();
+    return session.Finish();
+  }();
+  engine::platform::CloseLaunchWindow();
+  return code;
 }

@@ -15,7 +15,7 @@ namespace engine::platform {
 
 std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
   if (mode == Mode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SetVideoHints();
+  for (const Hint& hint : kVideoHints) SDL_SetHint(hint.name, hint.value);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     if (mode == Mode::Window) {
       if (error) *error = fmt::format("cannot start SDL's video: {}", SDL_GetError());
@@ -27,7 +27,7 @@ std::unique_ptr<SdlSession> SdlSession::Start(Mode mode, std::string* error) {
   if (mode == Mode::Window) {
     // With no display SDL falls back to a driver that shows nothing: a
     // window nobody can see, that runs until killed.
-    if (OnlyAnInvisibleDriver()) {
+    if (OnlyAnInvisibleDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
       const char* driver = SDL_GetCurrentVideoDriver();
       const std::string_view name = driver ? driver : "";
       if (error) *error = fmt::format("no display to open a window on (SDL found only its \"{}\" video driver)", name);

@@ -34,10 +34,23 @@ void TakeLaunchWindow(SDL_Window* window, SDL_Renderer* renderer) {
   g_launch_renderer = renderer;
 }
 
+void CloseLaunchWindow() {
+  SDL_Window* window = std::exchange(g_launch_window, nullptr);
+  SDL_Renderer* renderer = std::exchange(g_launch_renderer, nullptr);
+  // With SDL's video shut down the window and its renderer went with it.
+  if (window == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
   int width = options.width, height = options.height;
-  if (width <= 0 || height <= 0) DefaultWindowSize(width, height);
-  SetWindowHints();
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? usable.h : 0, width, height);
+  }
+  for (const Hint& hint : kWindowHints) SDL_SetHint(hint.name, hint.value);
   std::unique_ptr<Window> w(new Window());
   // Wayland gives a window no place of its own to know or to set.
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -50,6 +50,9 @@ struct WindowOptions {
 // before the game's code was loaded: the next Window::Open takes them over
 // instead of opening another window, and makes them what it was asked for.
 void TakeLaunchWindow(SDL_Window* window, SDL_Renderer* renderer);
+// A run that ended before it opened its window (a refused flag, a folder in
+// use) closes the launcher's, and SDL with it.
+void CloseLaunchWindow();
 
 class Window {
  public:

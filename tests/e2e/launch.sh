@@ -64,6 +64,14 @@ done
 "$MARBLE" --version >"$WORK/out" 2>&1
 check "--version still answers through the launcher" grep -q "^marble-machine [0-9]" "$WORK/out"
 
+# A window run the game refuses after the launch picture showed (its data
+# folder is a file): the game's message and exit code, the window closed.
+: >"$WORK/a-file"
+"$MARBLE" --frames 1 --data-dir "$WORK/a-file" >"$WORK/out" 2>&1
+rc=$?
+check "a refused window run exits as the game says (2, got $rc)" test $rc -eq 2
+check "with the game's one line" bash -c 'test "$(wc -l <"$1")" -eq 1 && grep -q "cannot use the data folder" "$1"' _ "$WORK/out"
+
 # The launcher alone, without the game beside it.
 mkdir -p "$WORK/alone"
 cp "$(readlink -f "$MARBLE")" "$WORK/alone/marble-machine"
