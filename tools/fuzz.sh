@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(tables player_record xml scene script config)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(tables player_record xml scene script config png_read band_deflate)
 
 bash tools/install-deps.sh --fuzz
 BUILD=build/fuzz

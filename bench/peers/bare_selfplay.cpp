@@ -25,7 +25,8 @@
 // the run ends: the game's save points.
 //
 // Built twice: on Debian's libbox2d as installed, and on the build the game
-// links (tools/box2d.sh). Prints the same summary line as the game.
+// links (tools/box2d.sh). Prints a summary line that ends as the game's does
+// (the bets and ticks a second), with the rounds and saves it played.
 #include <box2d/box2d.h>
 #include <sqlite3.h>
 

@@ -171,6 +171,15 @@ class PhysicsWorld final : public TickSystem {
   Pose PoseOf(const Node& node);
   // PoseOf(rb.node()), its parent's pose kept on the body between moves.
   Pose BodyPose(Rigidbody& rb);
+  // Of BodyPose, only the place (the matrix's last column, the same bits)
+  // and the rotation: no trigonometry of the node's own angle.
+  struct Place {
+    Vec2 position;
+    float rotation = 0;
+  };
+  Place BodyPlace(Rigidbody& rb);
+  // The parent's part of BodyPose: kept on the body until a stamp above it moves.
+  void KeepParentPose(Rigidbody& rb);
   // Whether nothing from the body's node up, nor any of its colliders' nodes,
   // has been written since the body and its shapes last matched them.
   static bool Unmoved(const Rigidbody& rb);

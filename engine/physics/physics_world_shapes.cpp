@@ -30,20 +30,27 @@ PhysicsWorld::Pose PhysicsWorld::PoseOf(const Node& node) {
   return pose;
 }
 
+void PhysicsWorld::KeepParentPose(Rigidbody& rb) {
+  const Node* parent = rb.node().parent();
+  auto& link = rb.link_;
+  if (!parent) return;
+  if (link.pose_parent != parent || link.parent_pose_epoch == 0 ||
+      parent->LatestPoseStamp() > link.parent_pose_epoch) {
+    const Pose above = PoseOf(*parent);
+    link.pose_parent = parent;
+    link.parent_pose_epoch = Node::PoseEpoch();
+    link.parent_world = above.world;
+    link.parent_rotation = above.rotation;
+    link.parent_scale = above.scale;
+  }
+}
+
 PhysicsWorld::Pose PhysicsWorld::BodyPose(Rigidbody& rb) {
   const Node& node = rb.node();
   auto& link = rb.link_;
   Pose pose;
-  if (const Node* parent = node.parent()) {
-    if (link.pose_parent != parent || link.parent_pose_epoch == 0 ||
-        parent->LatestPoseStamp() > link.parent_pose_epoch) {
-      const Pose above = PoseOf(*parent);
-      link.pose_parent = parent;
-      link.parent_pose_epoch = Node::PoseEpoch();
-      link.parent_world = above.world;
-      link.parent_rotation = above.rotation;
-      link.parent_scale = above.scale;
-    }
+  if (node.parent()) {
+    KeepParentPose(rb);
     pose.world = link.parent_world;
     pose.rotation = link.parent_rotation;
     pose.scale = link.parent_scale;
@@ -54,6 +61,20 @@ PhysicsWorld::Pose PhysicsWorld::BodyPose(Rigidbody& rb) {
   const Vec3 s = node.local_scale();
   pose.scale = {pose.scale.x * s.x, pose.scale.y * s.y, pose.scale.z * s.z};
   return pose;
+}
+
+PhysicsWorld::Place PhysicsWorld::BodyPlace(Rigidbody& rb) {
+  const Node& node = rb.node();
+  Pose above;
+  if (node.parent()) {
+    KeepParentPose(rb);
+    above.world = rb.link_.parent_world;
+    above.rotation = rb.link_.parent_rotation;
+  }
+  // The product's last column: the parent's matrix applied to the node's
+  // place, summed in the order the product sums it.
+  const Vec3 at = above.world.TransformPoint(node.local_position());
+  return {{at.x, at.y}, above.rotation + node.local_rotation()};
 }
 
 bool PhysicsWorld::Unmoved(const Rigidbody& rb) {

@@ -178,9 +178,9 @@ void PhysicsWorld::WriteToNodes() {
     node.set_world_position({position.x, position.y, z});
     node.set_local_rotation(body->GetAngle() * kDegreesPerRadian - parent_rotation);
     // What the node reads now is what the next tick compares against.
-    const Pose pose = BodyPose(*rb);
-    link.synced_position = {pose.world.m[0][3], pose.world.m[1][3]};
-    link.synced_rotation = pose.rotation;
+    const Place place = BodyPlace(*rb);
+    link.synced_position = place.position;
+    link.synced_rotation = place.rotation;
     // The body's shapes matched their nodes before the steps, and only this node moved since.
     if (link.synced_epoch != 0) link.synced_epoch = Node::PoseEpoch();
   }

@@ -177,6 +177,12 @@ void CodeLengths(const std::uint32_t* count, int n, int limit, std::uint8_t* len
 
 // Canonical codes for the lengths, bit-reversed (deflate writes codes from their first bit).
 void CodesOf(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
+  static const auto kReversed = [] {
+    std::array<std::uint8_t, 256> r{};
+    for (int v = 0; v < 256; ++v)
+      for (int b = 0; b < 8; ++b) r[v] = static_cast<std::uint8_t>(r[v] | (((v >> b) & 1) << (7 - b)));
+    return r;
+  }();
   std::array<std::uint16_t, kMaxBits + 2> of_length{}, next{};
   for (int s = 0; s < n; ++s) ++of_length[lengths[s]];
   of_length[0] = 0;
@@ -191,9 +197,9 @@ void CodesOf(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
       codes[s] = 0;
       continue;
     }
-    std::uint32_t c = next[len]++, reversed = 0;
-    for (int b = 0; b < len; ++b) reversed |= ((c >> b) & 1U) << (len - 1 - b);
-    codes[s] = static_cast<std::uint16_t>(reversed);
+    const std::uint32_t c = next[len]++;
+    const std::uint32_t reversed = static_cast<std::uint32_t>(kReversed[c & 0xFF]) << 8 | kReversed[c >> 8];
+    codes[s] = static_cast<std::uint16_t>(reversed >> (16 - len));
   }
 }
 

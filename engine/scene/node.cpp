@@ -78,6 +78,20 @@ Mat4 Node::WorldMatrix() const {
   return m;
 }
 
+Vec3 Node::world_position() const {
+  const std::uint64_t latest = LatestPoseStamp();
+  if (world_epoch_ != 0 && latest <= world_epoch_) return world_.Translation();
+  if (place_epoch_ != 0 && latest <= place_epoch_) return place_;
+  // What WorldMatrix() multiplies into its last column, level by level in
+  // the same order: each parent's turn and scale applied to the place
+  // below, then its own place added.
+  Vec3 t = position_;
+  for (const Node* p = parent_; p; p = p->parent_) t = p->LocalMatrix().TransformPoint(t);
+  place_ = t;
+  place_epoch_ = pose_epoch_;
+  return t;
+}
+
 void Node::set_world_position(Vec3 world) {
   position_ = parent_ ? parent_->WorldToLocal(world) : world;
   Touch();

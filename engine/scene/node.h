@@ -78,7 +78,10 @@ class Node : public Object {
   // Kept from the last call until a stamp up the tree says something moved:
   // the same bits as the product of the local matrices, without the products.
   Mat4 WorldMatrix() const;
-  Vec3 world_position() const { return WorldMatrix().Translation(); }
+  // The matrix's last column, worked out alone when the matrix is not kept:
+  // the same sums up the tree, without this node's own turn and scale (a
+  // rolling ball's angle) or the columns the place does not read.
+  Vec3 world_position() const;
   void set_world_position(Vec3 world);
   Vec3 LocalToWorld(Vec3 local_point) const { return WorldMatrix().TransformPoint(local_point); }
   Vec3 WorldToLocal(Vec3 world_point) const { return WorldMatrix().Inverse().TransformPoint(world_point); }
@@ -120,6 +123,9 @@ class Node : public Object {
   // WorldMatrix() as of the epoch in world_epoch_ (0: none yet).
   mutable Mat4 world_{};
   mutable std::uint64_t world_epoch_ = 0;
+  // world_position() as of the epoch in place_epoch_ (0: none yet).
+  mutable Vec3 place_{};
+  mutable std::uint64_t place_epoch_ = 0;
   void Touch() {
     pose_stamp_ = ++pose_epoch_;
     MarkSubtreeMoved(parent_);

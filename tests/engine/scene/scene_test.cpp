@@ -93,6 +93,7 @@ TEST_F(SceneTest, APoseStampTellsWhetherTheNodeOrAnythingAboveItWasWritten) {
       {"the leaf's position", [&] { leaf.set_local_position({1, 0, 0}); }},
       {"the leaf's world position", [&] { leaf.set_world_position({0, 1, 0}); }},
       {"the leaf's rotation", [&] { leaf.set_local_rotation(5); }},
+      {"the leaf rolled far round", [&] { leaf.set_local_rotation(-123456.7F); }},
       {"the leaf's scale", [&] { leaf.set_local_scale({2, 1, 1}); }},
       {"the leaf's reset", [&] { leaf.ResetLocalTransform(); }},
       {"the parent's position", [&] { mid.set_local_position({0, 2, 0}); }},
@@ -140,6 +141,7 @@ TEST_F(SceneTest, AKeptWorldMatrixIsTheFreshProductAfterEveryWrite) {
       {"the leaf's position", [&] { leaf.set_local_position({1, 0, 0}); }},
       {"the leaf's world position", [&] { leaf.set_world_position({0.2F, 1, 0}); }},
       {"the leaf's rotation", [&] { leaf.set_local_rotation(5); }},
+      {"the leaf rolled far round", [&] { leaf.set_local_rotation(-123456.7F); }},
       {"the leaf's scale", [&] { leaf.set_local_scale({2, 1, 1}); }},
       {"the leaf's reset", [&] { leaf.ResetLocalTransform(); }},
       {"the parent's position", [&] { mid.set_local_position({0, 2, 0}); }},
@@ -155,8 +157,14 @@ TEST_F(SceneTest, AKeptWorldMatrixIsTheFreshProductAfterEveryWrite) {
     const engine::Mat4 kept_mid = mid.WorldMatrix();
     (void)leaf.WorldMatrix();  // kept now
     write();
+    // The place alone, read before the matrix is worked out again, then kept.
+    const engine::Vec3 place = fresh(leaf).Translation();
+    const auto same_place = [&](engine::Vec3 p) { return std::memcmp(&p, &place, sizeof(p)) == 0; };
+    EXPECT_TRUE(same_place(leaf.world_position()));
+    EXPECT_TRUE(same_place(leaf.world_position())) << "the kept place";
     EXPECT_TRUE(same(leaf.WorldMatrix(), fresh(leaf)));
     EXPECT_TRUE(same(leaf.WorldMatrix(), fresh(leaf))) << "the second look";
+    EXPECT_TRUE(same_place(leaf.world_position())) << "the place from the kept matrix";
     EXPECT_TRUE(same(mid.WorldMatrix(), fresh(mid)));
     EXPECT_TRUE(same(elsewhere.WorldMatrix(), fresh(elsewhere)));
     if (std::string_view(what).starts_with("the leaf")) {
