@@ -19,8 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MARBLE_HOMEPAGE}")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Found at run time through fontconfig, so no library pulls it in.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-wqy-microhei")
+# The font is found at run time through fontconfig and libcurl is loaded by
+# name at the first download, so no library the program links pulls them in.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-wqy-microhei, libcurl4")
 set(CPACK_STRIP_FILES ON)
 # Two packages: the game, and its debug symbols as Debian's automatic
 # -dbgsym packages are (section debug, tied to the game's version).

@@ -108,12 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "over the deadline"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Slow but above the rate in every window: it arrives whole.
+// Slow but above the rate in every window: it arrives whole. A byte every
+// 5 ms is 200 a second; the floor sits ten times below that, since a loaded
+// machine (a sanitizer build beside other tests) was seen to deliver at a
+// quarter of the server's pace.
 TEST(HttpClientTest, ASlowTransferAboveTheRateFinishes) {
   LoopbackHttpServer server;
   const std::string body(300, 'a');
   server.Set("/file", LoopbackHttpServer::Response{200, body, Mode::Trickle, 5});
-  HttpClient client(Trickle(50, 60));
+  HttpClient client(Trickle(20, 60));
   auto transfer = client.Get(server.url() + "/file");
   PollUntilDone(client, *transfer);
   EXPECT_EQ(transfer->error(), "");
