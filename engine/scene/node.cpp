@@ -117,6 +117,7 @@ void Node::SetParent(Node* parent) {
   siblings.erase(it);
   Node* const old_parent = parent_;
   parent_ = parent;
+  ++path_epoch_;
   Touch();
   MarkSubtreeMoved(old_parent);  // the old parents have lost a child
   parent->children_.push_back(std::move(self));

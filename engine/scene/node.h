@@ -24,7 +24,10 @@ class Node : public Object {
 
   Scene& scene() const { return *scene_; }
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name) {
+    name_ = std::move(name);
+    ++path_epoch_;
+  }
   Node* parent() const { return parent_; }
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   std::size_t child_count() const { return children_.size(); }
@@ -44,6 +47,11 @@ class Node : public Object {
   int layer() const { return layer_; }
   void set_layer(int layer) { layer_ = layer; }
   bool destroy_queued() const { return destroy_queued_; }
+  // Moves on whenever any node is renamed, moved under another parent or
+  // queued for destruction: a node seen standing at a path (its name and
+  // its parents' names up to the root) still stands there while this has
+  // not moved, or until it is gone, which a Ref to it answers.
+  static std::uint64_t PathEpoch() { return path_epoch_; }
 
   // Transform: position, rotation about z in degrees, scale, all relative to the parent.
   Vec3 local_position() const { return position_; }
@@ -136,6 +144,7 @@ class Node : public Object {
     for (Node* n = from; n; n = n->parent_) n->subtree_pose_stamp_ = pose_stamp_;
   }
   static inline std::uint64_t pose_epoch_ = 0;
+  static inline std::uint64_t path_epoch_ = 0;
 };
 
 template <class T, class... Args>

@@ -65,6 +65,7 @@ Node& Scene::Instantiate(const Node& source, Node& parent) {
 void Scene::Destroy(Node& node) {
   if (&node == root_.get() || node.destroy_queued_) return;
   node.destroy_queued_ = true;
+  ++Node::path_epoch_;
   destroy_nodes_.emplace_back(&node);
 }
 
