@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/log/log.h"
 #include "engine/physics/physics_world_internal.h"
+#include "engine/scene/component_cast.h"
 
 namespace engine::physics {
 using namespace internal;
@@ -61,26 +61,7 @@ void PhysicsWorld::OnContact(b2Contact& contact, bool begin) {
 
 namespace {
 
-// Whether a component is a ContactListener depends on its type alone, and
-// most components a contact meets are of a handful of types: the answer is
-// kept per type, so a pin touched costs no cross cast per component.
-ContactListener* AsListener(Component& component) {
-  struct Known {
-    const std::type_info* type;
-    bool listens;
-    std::ptrdiff_t offset;  // of the ContactListener in an object of this type
-  };
-  static std::vector<Known> known;
-  char* const object = reinterpret_cast<char*>(&component);
-  const std::type_info& type = typeid(component);
-  // By address: one type_info per type in a program (a second one from a
-  // shared library would only get an entry of its own).
-  for (const Known& k : known)
-    if (k.type == &type) return k.listens ? reinterpret_cast<ContactListener*>(object + k.offset) : nullptr;
-  ContactListener* listener = dynamic_cast<ContactListener*>(&component);
-  known.push_back({&type, listener != nullptr, listener ? reinterpret_cast<char*>(listener) - object : 0});
-  return listener;
-}
+ContactListener* AsListener(Component& component) { return ComponentAs<ContactListener>(&component); }
 
 // The listeners of one side of a contact: the collider's node, then its
 // Rigidbody's node when that is another one.

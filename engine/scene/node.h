@@ -9,6 +9,7 @@
 
 #include "engine/math/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_cast.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -157,7 +158,7 @@ template <class T>
 T* Node::GetComponent() const {
   for (const auto& c : components_)
     if (!c->destroy_queued_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -177,7 +178,7 @@ void Node::GetComponentsInChildren(std::vector<T*>& out, bool include_inactive) 
   if (!include_inactive && !ActiveInHierarchy()) return;
   for (const auto& c : components_)
     if (!c->destroy_queued_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
   for (const auto& child : children_) {
     if (!include_inactive && !child->active_self_) continue;
     child->GetComponentsInChildren<T>(out, include_inactive);
