@@ -23,7 +23,7 @@
 
 #include "app/exit_codes.h"
 #include "app/launch.h"
-#include "engine/platform/loaded_calls.h"
+#include "engine/loader/loaded_calls.h"
 #include "engine/platform/window_hints.h"
 
 namespace {

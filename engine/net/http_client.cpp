@@ -12,7 +12,7 @@
 
 #include "engine/log/log.h"
 #include "engine/net/http_common.h"
-#include "engine/platform/loaded_calls.h"
+#include "engine/loader/loaded_calls.h"
 
 namespace engine::net {
 namespace {

@@ -13,7 +13,7 @@
 // Header-only and on the C library alone, for the launcher too.
 #include <dlfcn.h>
 
-namespace engine::platform {
+namespace engine::loader {
 
 // One call bound by its name; false when the library lacks it.
 template <typename Call>
@@ -22,7 +22,7 @@ bool BindLoadedCall(void* library, const char* name, Call& call) {
   return call != nullptr;
 }
 
-}  // namespace engine::platform
+}  // namespace engine::loader
 
 // A field of the table: the call's pointer, null until bound.
 #define MARBLE_LOADED_CALL(name) decltype(&::name) name = nullptr;
@@ -31,4 +31,4 @@ bool BindLoadedCall(void* library, const char* name, Call& call) {
 #define MARBLE_BIND_CALLS(CALLS, library, table) \
   ([&](void* marble_library_, auto& marble_table_) { return true CALLS(MARBLE_BIND_ONE_LOADED_CALL); }((library), (table)))
 #define MARBLE_BIND_ONE_LOADED_CALL(name) \
-  &&::engine::platform::BindLoadedCall(marble_library_, #name, marble_table_.name)
+  &&::engine::loader::BindLoadedCall(marble_library_, #name, marble_table_.name)
