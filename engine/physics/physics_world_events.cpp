@@ -63,38 +63,50 @@ namespace {
 
 ContactListener* AsListener(Component& component) { return ComponentAs<ContactListener>(&component); }
 
-// The listeners of one side of a contact: the collider's node, then its
-// Rigidbody's node when that is another one.
-void CollectListeners(const Collider& collider, std::vector<Ref<Component>>& out) {
-  out.clear();
-  auto from = [&out](const Node& node) {
-    for (const auto& component : node.components())
-      if (AsListener(*component)) out.emplace_back(component.get());
-  };
-  from(collider.node());
-  if (const Rigidbody* owner = collider.attached_rigidbody(); owner && &owner->node() != &collider.node())
-    from(owner->node());
-}
-
 }  // namespace
+
+// The listeners of one side of a contact: the collider's node, then its
+// Rigidbody's node when that is another one. Listed again only once a
+// component has come or gone somewhere, or the collider has changed bodies:
+// a pin touched a thousand times has the same listeners every time.
+void PhysicsWorld::ListenersOf(Collider& collider, std::vector<Ref<Component>>& out) {
+  auto& link = collider.link_;
+  const Rigidbody* owner = collider.attached_rigidbody();
+  if (link.listeners_epoch == 0 || link.listeners_epoch != Node::ComponentsEpoch() || link.listeners_owner != owner) {
+    link.listeners.clear();
+    auto from = [&link](const Node& node) {
+      for (const auto& component : node.components())
+        if (AsListener(*component)) link.listeners.emplace_back(component.get());
+    };
+    from(collider.node());
+    if (owner && &owner->node() != &collider.node()) from(owner->node());
+    link.listeners_epoch = Node::ComponentsEpoch();
+    link.listeners_owner = owner;
+  }
+  // A copy: a listener may add or take away components, and the list with them.
+  out.assign(link.listeners.begin(), link.listeners.end());
+}
 
 void PhysicsWorld::DispatchEvents() {
   if (events_.empty()) return;
   std::vector<Event>& events = dispatching_;
   events.clear();
   events.swap(events_);  // listeners may cause new events (a disabled node's exits): those wait for the next tick
-  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+  const auto earlier = [](const Event& x, const Event& y) {
     if (x.step != y.step) return x.step < y.step;
     if (x.key.a != y.key.a) return x.key.a < y.key.a;
     return x.key.b < y.key.b;
-  });
+  };
+  // Most ticks bring one contact or a few in order; a stable sort takes a
+  // buffer from the heap even for those.
+  if (!std::is_sorted(events.begin(), events.end(), earlier)) std::stable_sort(events.begin(), events.end(), earlier);
   std::vector<Ref<Component>>& listeners = dispatch_listeners_;
   for (const Event& e : events) {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? e.a.get() : e.b.get();
       Collider* other = side == 0 ? e.b.get() : e.a.get();
       if (!self || !other) break;  // a destroyed collider has no one to tell
-      CollectListeners(*self, listeners);
+      ListenersOf(*self, listeners);
       for (auto& ref : listeners) {
         Component* component = ref.get();
         self = side == 0 ? e.a.get() : e.b.get();

@@ -128,6 +128,7 @@ Component& Node::AddComponentObject(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.node_ = this;
   components_.push_back(std::move(component));
+  ++components_epoch_;
   scene_->RegisterComponent(c);
   scene_->RefreshLiveness(*this);
   return c;

@@ -53,6 +53,10 @@ class Node : public Object {
   // its parents' names up to the root) still stands there while this has
   // not moved, or until it is gone, which a Ref to it answers.
   static std::uint64_t PathEpoch() { return path_epoch_; }
+  // Moves on whenever a component is added to any node or taken off one
+  // (a node destroyed takes its components with it): a list of the
+  // components of some kind on a node holds while this has not moved.
+  static std::uint64_t ComponentsEpoch() { return components_epoch_; }
 
   // Transform: position, rotation about z in degrees, scale, all relative to the parent.
   Vec3 local_position() const { return position_; }
@@ -146,6 +150,7 @@ class Node : public Object {
   }
   static inline std::uint64_t pose_epoch_ = 0;
   static inline std::uint64_t path_epoch_ = 0;
+  static inline std::uint64_t components_epoch_ = 0;
 };
 
 template <class T, class... Args>
