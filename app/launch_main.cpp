@@ -23,6 +23,7 @@
 
 #include "app/exit_codes.h"
 #include "app/launch.h"
+#include "engine/loader/loaded_calls.h"
 #include "engine/platform/window_hints.h"
 
 namespace {
@@ -40,22 +41,14 @@ namespace {
   X(SDL_SetHint) X(SDL_SetRenderDrawColor) X(SDL_SetTextureBlendMode)
 
 struct Sdl {
-#define MARBLE_LAUNCH_SDL_FIELD(name) decltype(&::name) name = nullptr;
-  MARBLE_LAUNCH_SDL_CALLS(MARBLE_LAUNCH_SDL_FIELD)
-#undef MARBLE_LAUNCH_SDL_FIELD
+  MARBLE_LAUNCH_SDL_CALLS(MARBLE_LOADED_CALL)
 };
 Sdl sdl;
 
 // The same SDL the game links (by its soname), so the game finds it loaded.
 bool LoadSdl() {
   void* library = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
-  if (library == nullptr) return false;
-  bool all = true;
-#define MARBLE_LAUNCH_SDL_FIND(name) \
-  all = all && (sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name))) != nullptr;
-  MARBLE_LAUNCH_SDL_CALLS(MARBLE_LAUNCH_SDL_FIND)
-#undef MARBLE_LAUNCH_SDL_FIND
-  return all;
+  return library != nullptr && MARBLE_BIND_CALLS(MARBLE_LAUNCH_SDL_CALLS, library, sdl);
 }
 
 SDL_Surface* LoadBmp(const char* file) { return sdl.SDL_LoadBMP_RW(sdl.SDL_RWFromFile(file, "rb"), 1); }

@@ -12,6 +12,7 @@
 
 #include "engine/log/log.h"
 #include "engine/net/http_common.h"
+#include "engine/loader/loaded_calls.h"
 
 namespace engine::net {
 namespace {
@@ -26,9 +27,7 @@ namespace {
   X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_strerror)
 
 struct Curl {
-#define MARBLE_CURL_FIELD(name) decltype(&::name) name = nullptr;
-  MARBLE_CURL_CALLS(MARBLE_CURL_FIELD)
-#undef MARBLE_CURL_FIELD
+  MARBLE_CURL_CALLS(MARBLE_LOADED_CALL)
 };
 
 // Loaded and started once; null (with the reason logged once) when it cannot be.
@@ -40,11 +39,7 @@ const Curl* Lib() {
       log::Error(fmt::format("downloads are off: libcurl cannot be loaded ({})", dlerror()));
       return nullptr;
     }
-    bool all = true;
-#define MARBLE_CURL_FIND(name) \
-  all = all && (curl.name = reinterpret_cast<decltype(curl.name)>(dlsym(library, #name))) != nullptr;
-    MARBLE_CURL_CALLS(MARBLE_CURL_FIND)
-#undef MARBLE_CURL_FIND
+    const bool all = MARBLE_BIND_CALLS(MARBLE_CURL_CALLS, library, curl);
     if (!all || curl.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       log::Error("downloads are off: libcurl has not the calls it should or does not start");
       return nullptr;

@@ -61,7 +61,9 @@ bool WindowedFrames::Frame() {
   const int ticks = pacer_.Advance(Seconds(last_, now));
   last_ = now;
   for (int i = 0; i < ticks && !Done(); ++i) engine_.Tick();
-  if (Done()) return false;
+  // A run never ends unseen: on a slow start the first look may already owe
+  // the last tick, and that frame is still shown before the loop stops.
+  if (Done() && drawn_) return false;
 
   const render::DrawList* overlay_items = nullptr;
   if (overlay_ && overlay_->enabled()) overlay_items = &overlay_->Draw(engine_.scene());

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,19 @@ TEST_F(WindowedFramesTest, UnfocusedTheSimulationWaitsOnceTheGameHasSeenTheLoss)
   EXPECT_TRUE(engine_.focused());
   EXPECT_LE(engine_.ticks_run(), ticks + 4) << "the time away is not caught up";
   EXPECT_GT(frames_->frames_drawn(), drawn);
+}
+
+TEST_F(WindowedFramesTest, ARunThatEndsOnItsFirstTicksStillShowsAFrame) {
+  // A start slow enough that the first look already owes the last tick (a
+  // loaded machine): the run would otherwise end with nothing ever shown.
+  engine::platform::LoopOptions options;
+  options.max_ticks = 1;
+  frames_ = std::make_unique<WindowedFrames>(engine_, *window_, *renderer_, nullptr, options);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  int looks = 0;
+  while (frames_->Frame() && looks < 100) ++looks;
+  EXPECT_EQ(engine_.ticks_run(), 1U);
+  EXPECT_EQ(frames_->frames_drawn(), 1U);
 }
 
 }  // namespace
