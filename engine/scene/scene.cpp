@@ -244,7 +244,7 @@ void Scene::RunUpdates() {
     // The base's OnUpdate: the type has no per-frame work, and every other
     // component of it stays out of the walk from now on.
     if (c->update_is_noop_) {
-      noop_update_types_.insert(typeid(*c));
+      noop_update_types_.insert(&typeid(*c));
       LeaveWalk(*c);
     }
   }
@@ -256,7 +256,7 @@ void Scene::RunUpdates() {
 }
 
 bool Scene::HasNoUpdate(const Component& c) const {
-  return c.update_is_noop_ || noop_update_types_.contains(typeid(c));
+  return c.update_is_noop_ || noop_update_types_.contains(&typeid(c));
 }
 
 void Scene::BroadcastFocus(bool focused) {

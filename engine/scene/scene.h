@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -133,7 +133,10 @@ class Scene {
   bool walk_holes_ = false;
   // Types whose OnUpdate is the base's: a property of the type, so one
   // instance that showed it takes every inactive one out of the walk too.
-  std::unordered_set<std::type_index> noop_update_types_;
+  // By the address of the type's type_info (one per type in a program; a
+  // second from another shared library only gets an entry of its own), so a
+  // look is a pointer's hash, not the type name's.
+  std::unordered_set<const std::type_info*> noop_update_types_;
   bool HasNoUpdate(const Component& c) const;
   bool update_list_dirty_ = false;
   std::vector<Ref<Component>> pending_start_;
