@@ -26,6 +26,10 @@
 namespace engine::render {
 namespace {
 
+// How far the list of a frame drawn in parts is looked through for items put
+// in or taken out since the frame before.
+constexpr std::size_t kLookAhead = 16;
+
 // Cached textures and layouts unused for this many frames are dropped.
 constexpr std::uint64_t kCacheFrames = 180;
 
@@ -366,18 +370,33 @@ struct SdlRenderer::Impl {
     std::vector<bool> fresh(n, false);
     for (std::size_t i = 0; i < head; ++i) frame_bounds[i] = last_bounds[i];
     for (std::size_t k = 0; k < tail; ++k) frame_bounds[n - 1 - k] = last_bounds[m - 1 - k];
-    // Lists as long are compared place by place; otherwise everything
-    // between the same beginning and the same end counts as changed.
-    for (std::size_t i = head; i < n - tail; ++i) {
-      if (n == m && SameLook(*frame_items[i], last_items[i])) {
-        frame_bounds[i] = last_bounds[i];
+    // Between them the lists are walked side by side: an item the same as
+    // its partner keeps its bounds; one changed in its place, or a few new
+    // ones put in or old ones taken out (found by looking a little ahead
+    // in either list), count as changed. The items kept stand in the same
+    // order in both lists, so a pixel no changed item reaches is drawn by
+    // the same items in the same order as before.
+    const std::size_t i_end = n - tail, j_end = m - tail;
+    std::size_t i = head, j = head;
+    const auto same = [&](std::size_t a, std::size_t b) { return SameLook(*frame_items[a], last_items[b]); };
+    while (i < i_end && j < j_end) {
+      if (same(i, j)) {
+        frame_bounds[i++] = last_bounds[j++];
         continue;
       }
-      fresh[i] = true;
-      if (n == m) changed.push_back(last_bounds[i].box);
+      std::size_t put_in = 0, taken_out = 0;
+      if (!(i + 1 < i_end && j + 1 < j_end && same(i + 1, j + 1))) {
+        for (std::size_t d = 1; d <= kLookAhead && put_in == 0 && taken_out == 0; ++d) {
+          if (i + d < i_end && same(i + d, j)) put_in = d;
+          else if (j + d < j_end && same(i, j + d)) taken_out = d;
+        }
+      }
+      if (put_in == 0 && taken_out == 0) put_in = taken_out = 1;  // changed in its place
+      for (; put_in > 0; --put_in) fresh[i++] = true;
+      for (; taken_out > 0; --taken_out) changed.push_back(last_bounds[j++].box);
     }
-    if (n != m)
-      for (std::size_t j = head; j < m - tail; ++j) changed.push_back(last_bounds[j].box);
+    for (; i < i_end; ++i) fresh[i] = true;
+    for (; j < j_end; ++j) changed.push_back(last_bounds[j].box);
     measuring = true;
     DrawItems(head, true, [&](std::size_t i) { return fresh[i]; });
     measuring = false;

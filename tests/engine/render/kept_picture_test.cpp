@@ -118,7 +118,7 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
   auto kept_target = fresh_target();
   SdlRenderer kept(kept_target->renderer());
   kept.KeepPicture(true);
-  int drawn_in_parts = 0;
+  std::vector<bool> in_parts;
   for (std::size_t f = 0; f < frames.size(); ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
     const DrawList list = ListOf(frames[f]);
@@ -126,7 +126,7 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
     auto whole_target = fresh_target();
     SdlRenderer whole(whole_target->renderer());
     whole.RenderList(list);
-    if (kept.stats().items_last_frame < whole.stats().items_last_frame) ++drawn_in_parts;
+    in_parts.push_back(kept.stats().items_last_frame < whole.stats().items_last_frame);
     const auto a = Pixels(*kept_target), b = Pixels(*whole_target);
     ASSERT_EQ(a.size(), b.size());
     std::size_t differ = 0;
@@ -134,8 +134,11 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
     EXPECT_EQ(differ, 0U);
   }
   engine::render::SetSpriteFolder({});
-  // The series did draw frames in parts (nothing, or a little, changed in most).
-  EXPECT_GE(drawn_in_parts, 5);
+  // The frames were drawn in parts, even where an item was put in or taken
+  // out mid-list (the lists are then lined up around it), but for the first.
+  ASSERT_EQ(in_parts.size(), frames.size());
+  EXPECT_FALSE(in_parts.front());
+  for (std::size_t f = 1; f < frames.size(); ++f) EXPECT_TRUE(in_parts[f]) << "frame " << f;
 }
 
 }  // namespace
