@@ -154,6 +154,11 @@ struct SdlRenderer::Impl {
 
   void CopyTurned(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double degrees, const SDL_FPoint* pivot,
                   SDL_RendererFlip flip) {
+    // SDL copies a picture neither turned nor flipped as a plain copy.
+    if (flip == SDL_FLIP_NONE && static_cast<int>(degrees / 360) == degrees / 360) {
+      Copy(t, src, dst);
+      return;
+    }
     if (bounds) {
       // The turned rectangle's corners about the pivot.
       const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), sn = std::sin(a);

@@ -75,13 +75,14 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
   auto sliced = Sprite("panel", {0, -100}, {400, 160});
   auto half = Sprite("noise", {-200, -350}, {180, 90});
   half.sprite.fill = 0.6F;
+  const auto plain = Sprite("noise", {-40, 290}, {74, 58});  // drawn at its own size: copied pixel for pixel
   auto label = Text("Score 1200", {0, 100}, 44);
   label.text.outline = true;
   DrawItem ring;
   ring.kind = DrawItem::Kind::Circle;
   ring.circle = {{200, -350}, 70, {0.2F, 0.9F, 0.4F, 0.7F}};
   const std::vector<DrawItem> base = {backdrop, turned, cut, sliced, half, label, ring,
-                                      Rect({0, -500}, {600, 40}, {1, 1, 1, 0.5F})};
+                                      Rect({0, -500}, {600, 40}, {1, 1, 1, 0.5F}), plain};
 
   // What changes from one frame to the next.
   std::vector<std::vector<DrawItem>> frames;
