@@ -79,6 +79,7 @@ void Engine::Tick() {
       }
     }
   }
+  if (Input::AnyKeyPressed()) scene_->WakeKeySleepers();
   RunSystems(Phase::Input, dt);
 
   // 2. per-frame hooks

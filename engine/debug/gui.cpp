@@ -18,7 +18,7 @@ void Visit(Node& node, std::vector<std::pair<Vec2, OverlayClient*>>& clients) {
   if (!node.active_self() || node.destroy_queued()) return;
   for (const auto& component : node.components()) {
     if (!component->IsActiveAndEnabled()) continue;
-    if (auto* client = dynamic_cast<OverlayClient*>(component.get()))
+    if (auto* client = ComponentAs<OverlayClient>(component.get()))
       clients.emplace_back(node.local_position().xy(), client);
   }
   for (const auto& child : node.children()) Visit(*child, clients);

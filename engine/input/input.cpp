@@ -1,23 +1,53 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
 
 namespace engine {
 namespace {
 
+// A set of keys as one bit each: every component asks about keys every
+// tick, and a tick clears the keys that went down in it.
+class KeySet {
+ public:
+  static constexpr std::uint32_t Bit(Key k) { return std::uint32_t{1} << static_cast<unsigned>(k); }
+  static_assert(static_cast<unsigned>(Key::Any) < 32, "a key is one bit of 32");
+  bool contains(Key k) const { return (bits_ & Bit(k)) != 0; }
+  void insert(Key k) { bits_ |= Bit(k); }
+  void erase(Key k) { bits_ &= ~Bit(k); }
+  void clear() { bits_ = 0; }
+  bool empty() const { return bits_ == 0; }
+  // Whether any key of the set is also in `mask`.
+  bool Any(std::uint32_t mask) const { return (bits_ & mask) != 0; }
+  void KeepOnly(std::uint32_t mask) { bits_ &= mask; }
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+// The window switches and the mute key are no answer to "press any key".
+constexpr std::uint32_t kCountsAsAny =
+    ~(KeySet::Bit(Key::Fullscreen) | KeySet::Bit(Key::DebugOverlay) | KeySet::Bit(Key::M));
+// The keys a text field leaves to the game.
+constexpr std::uint32_t kPastCapture = KeySet::Bit(Key::DebugOverlay) | KeySet::Bit(Key::Fullscreen);
+
 struct InputState {
   std::vector<InputEvent> queue;
   std::vector<Touch> touches;
-  std::set<Key> pressed;
-  std::set<Key> held;
+  KeySet pressed;
+  KeySet held;
   Vec2 pointer{};
   bool capture = false;
-  std::set<Key> typed_keys;
+  KeySet typed_keys;
   std::string typed;
   std::function<void(const InputEvent&)> observer;
   float wheel = 0;
   Vec2 wheel_at{};
+  // The input phase's own lists, kept from tick to tick so that a tick
+  // allocates nothing.
+  std::vector<InputEvent> applying;
+  std::vector<InputEvent> deferred;
+  std::vector<int> began_now;
 };
 
 InputState& State() {
@@ -40,12 +70,15 @@ std::vector<InputEvent> Input::BeginTick() {
   s.wheel = 0;
 
   std::vector<InputEvent> forwarded;
-  std::vector<InputEvent> events;
+  std::vector<InputEvent>& events = s.applying;
+  events.clear();
   events.swap(s.queue);
   // A finger that goes down and up between two ticks (a quick click) must
   // still be seen down for one tick: its later events wait for the next one.
-  std::vector<InputEvent> deferred;
-  std::vector<int> began_now;
+  std::vector<InputEvent>& deferred = s.deferred;
+  deferred.clear();
+  std::vector<int>& began_now = s.began_now;
+  began_now.clear();
   for (const auto& e : events) {
     const bool finger_event = e.kind == InputEventKind::FingerDown || e.kind == InputEventKind::FingerMove ||
                               e.kind == InputEventKind::FingerUp;
@@ -112,8 +145,11 @@ std::vector<InputEvent> Input::BeginTick() {
     }
   }
   // Events queued while this tick ran come after the deferred ones.
-  deferred.insert(deferred.end(), s.queue.begin(), s.queue.end());
-  s.queue = std::move(deferred);
+  if (!deferred.empty()) {
+    deferred.insert(deferred.end(), std::make_move_iterator(s.queue.begin()), std::make_move_iterator(s.queue.end()));
+    s.queue.swap(deferred);
+  }
+  events.clear();
   return forwarded;
 }
 
@@ -128,21 +164,14 @@ const Touch* Input::FindTouch(int finger) {
 Vec2 Input::PointerPosition() { return State().pointer; }
 float Input::WheelDelta() { return State().wheel; }
 Vec2 Input::WheelPosition() { return State().wheel_at; }
-namespace {
-// The window switches and the mute key are no answer to "press any key".
-bool CountsAsAny(Key k) { return k != Key::Fullscreen && k != Key::DebugOverlay && k != Key::M; }
-}  // namespace
-
 bool Input::KeyPressed(Key key) {
-  const auto& pressed = State().pressed;
-  if (key == Key::Any) return std::any_of(pressed.begin(), pressed.end(), CountsAsAny);
-  return pressed.contains(key);
+  const KeySet& pressed = State().pressed;
+  return key == Key::Any ? pressed.Any(kCountsAsAny) : pressed.contains(key);
 }
 bool Input::AnyKeyPressed() { return !State().pressed.empty(); }
 bool Input::KeyHeld(Key key) {
-  const auto& held = State().held;
-  if (key == Key::Any) return std::any_of(held.begin(), held.end(), CountsAsAny);
-  return held.contains(key);
+  const KeySet& held = State().held;
+  return key == Key::Any ? held.Any(kCountsAsAny) : held.contains(key);
 }
 void Input::Reset() {
   auto observer = std::move(State().observer);
@@ -153,7 +182,7 @@ void Input::SetTextCapture(bool on) {
   auto& s = State();
   if (on && !s.capture) {
     // Keys held when the field took the keyboard let go for the game.
-    std::erase_if(s.held, [](Key k) { return k != Key::DebugOverlay && k != Key::Fullscreen; });
+    s.held.KeepOnly(kPastCapture);
   }
   s.capture = on;
 }

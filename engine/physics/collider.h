@@ -51,6 +51,11 @@ struct ColliderLink {
   Vec3 synced_position{};
   float synced_rotation = 0;
   Vec3 synced_scale{};
+  // The contact listeners of its node and then of its body's node, as of
+  // Node::ComponentsEpoch() `listeners_epoch` with that body (0: not yet).
+  std::vector<Ref<Component>> listeners;
+  std::uint64_t listeners_epoch = 0;
+  const Rigidbody* listeners_owner = nullptr;
 };
 }  // namespace detail
 

@@ -194,6 +194,8 @@ class PhysicsWorld final : public TickSystem {
   void SyncFromNodes(float dt);
   void WriteToNodes();
   void DispatchEvents();
+  // The components that hear `collider`'s contacts, into `out`.
+  static void ListenersOf(Collider& collider, std::vector<Ref<Component>>& out);
   void RetryDeferredBullets();
   void WakeBodiesTouching(const std::vector<b2Fixture*>& fixtures);
   void WakeBodiesTouching(b2Body& body);

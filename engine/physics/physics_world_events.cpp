@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/log/log.h"
 #include "engine/physics/physics_world_internal.h"
+#include "engine/scene/component_cast.h"
 
 namespace engine::physics {
 using namespace internal;
@@ -61,59 +61,52 @@ void PhysicsWorld::OnContact(b2Contact& contact, bool begin) {
 
 namespace {
 
-// Whether a component is a ContactListener depends on its type alone, and
-// most components a contact meets are of a handful of types: the answer is
-// kept per type, so a pin touched costs no cross cast per component.
-ContactListener* AsListener(Component& component) {
-  struct Known {
-    const std::type_info* type;
-    bool listens;
-    std::ptrdiff_t offset;  // of the ContactListener in an object of this type
-  };
-  static std::vector<Known> known;
-  char* const object = reinterpret_cast<char*>(&component);
-  const std::type_info& type = typeid(component);
-  // By address: one type_info per type in a program (a second one from a
-  // shared library would only get an entry of its own).
-  for (const Known& k : known)
-    if (k.type == &type) return k.listens ? reinterpret_cast<ContactListener*>(object + k.offset) : nullptr;
-  ContactListener* listener = dynamic_cast<ContactListener*>(&component);
-  known.push_back({&type, listener != nullptr, listener ? reinterpret_cast<char*>(listener) - object : 0});
-  return listener;
-}
-
-// The listeners of one side of a contact: the collider's node, then its
-// Rigidbody's node when that is another one.
-void CollectListeners(const Collider& collider, std::vector<Ref<Component>>& out) {
-  out.clear();
-  auto from = [&out](const Node& node) {
-    for (const auto& component : node.components())
-      if (AsListener(*component)) out.emplace_back(component.get());
-  };
-  from(collider.node());
-  if (const Rigidbody* owner = collider.attached_rigidbody(); owner && &owner->node() != &collider.node())
-    from(owner->node());
-}
+ContactListener* AsListener(Component& component) { return ComponentAs<ContactListener>(&component); }
 
 }  // namespace
+
+// The listeners of one side of a contact: the collider's node, then its
+// Rigidbody's node when that is another one. Listed again only once a
+// component has come or gone somewhere, or the collider has changed bodies:
+// a pin touched a thousand times has the same listeners every time.
+void PhysicsWorld::ListenersOf(Collider& collider, std::vector<Ref<Component>>& out) {
+  auto& link = collider.link_;
+  const Rigidbody* owner = collider.attached_rigidbody();
+  if (link.listeners_epoch == 0 || link.listeners_epoch != Node::ComponentsEpoch() || link.listeners_owner != owner) {
+    link.listeners.clear();
+    auto from = [&link](const Node& node) {
+      for (const auto& component : node.components())
+        if (AsListener(*component)) link.listeners.emplace_back(component.get());
+    };
+    from(collider.node());
+    if (owner && &owner->node() != &collider.node()) from(owner->node());
+    link.listeners_epoch = Node::ComponentsEpoch();
+    link.listeners_owner = owner;
+  }
+  // A copy: a listener may add or take away components, and the list with them.
+  out.assign(link.listeners.begin(), link.listeners.end());
+}
 
 void PhysicsWorld::DispatchEvents() {
   if (events_.empty()) return;
   std::vector<Event>& events = dispatching_;
   events.clear();
   events.swap(events_);  // listeners may cause new events (a disabled node's exits): those wait for the next tick
-  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+  const auto earlier = [](const Event& x, const Event& y) {
     if (x.step != y.step) return x.step < y.step;
     if (x.key.a != y.key.a) return x.key.a < y.key.a;
     return x.key.b < y.key.b;
-  });
+  };
+  // Most ticks bring one contact or a few in order; a stable sort takes a
+  // buffer from the heap even for those.
+  if (!std::is_sorted(events.begin(), events.end(), earlier)) std::stable_sort(events.begin(), events.end(), earlier);
   std::vector<Ref<Component>>& listeners = dispatch_listeners_;
   for (const Event& e : events) {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? e.a.get() : e.b.get();
       Collider* other = side == 0 ? e.b.get() : e.a.get();
       if (!self || !other) break;  // a destroyed collider has no one to tell
-      CollectListeners(*self, listeners);
+      ListenersOf(*self, listeners);
       for (auto& ref : listeners) {
         Component* component = ref.get();
         self = side == 0 ? e.a.get() : e.b.get();

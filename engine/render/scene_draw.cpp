@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/component_cast.h"
+
 namespace engine::render {
 namespace {
 
@@ -22,14 +24,14 @@ void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect
   if ((!node.active_self() && !even_inactive) || node.destroy_queued()) return;
   for (const auto& component : node.components()) {
     if (!component->enabled()) continue;
-    if (const auto* shift = dynamic_cast<const DrawOffset*>(component.get())) offset = offset + shift->DrawOffsetDesign();
+    if (const auto* shift = ComponentAs<const DrawOffset>(component.get())) offset = offset + shift->DrawOffsetDesign();
   }
   const bool shifted = offset.x != 0 || offset.y != 0;
   // A clip area on this node cuts this node's items and everything below it.
   ClipRect own;
   for (const auto& component : node.components()) {
     if (!component->enabled()) continue;
-    const auto* area = dynamic_cast<const ClipArea*>(component.get());
+    const auto* area = ComponentAs<const ClipArea>(component.get());
     ClipRect rect;
     if (area == nullptr || !area->ClipRectDesign(rect)) continue;
     own = clip ? clip->Intersect(rect) : rect;
@@ -37,7 +39,7 @@ void Visit(const Node& node, DrawList& out, std::uint32_t& order, const ClipRect
   }
   for (const auto& component : node.components()) {
     if (!component->enabled()) continue;
-    const auto* drawable = dynamic_cast<const Drawable*>(component.get());
+    const auto* drawable = ComponentAs<const Drawable>(component.get());
     if (drawable == nullptr) continue;
     const std::size_t first = out.items().size();
     drawable->CollectDraw(out);

@@ -43,6 +43,7 @@ bool ScreenshotRenderer::Take(Scene& scene, OverlaySource* overlay, int width, i
     target_ = OffscreenTarget::Create(width, height, error);
     if (!target_) return false;
     renderer_ = std::make_unique<SdlRenderer>(target_->renderer());
+    renderer_->KeepPicture(true);
     ++renderers_made_;
   }
   const DrawList* overlay_items = overlay ? overlay->OverlayItems(scene) : nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "engine/render/font_cache.h"
 #include "engine/render/font_lookup.h"
+#include "engine/render/redraw_areas.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/render/stretch_cache.h"
@@ -24,12 +26,39 @@
 namespace engine::render {
 namespace {
 
+// How far the list of a frame drawn in parts is looked through for items put
+// in or taken out since the frame before.
+constexpr std::size_t kLookAhead = 16;
+
 // Cached textures and layouts unused for this many frames are dropped.
 constexpr std::uint64_t kCacheFrames = 180;
 
 bool IsSoftware(SDL_Renderer* r) {
   SDL_RendererInfo info{};
   return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+PixelBox BoxOf(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+SDL_Rect RectOf(const PixelBox& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+// The pixels a copy to `r` (as the software renderer cuts it to whole
+// pixels: toward zero) may touch, with one more all round.
+PixelBox Around(const SDL_FRect& r) {
+  const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+  return {x - 1, y - 1, x + static_cast<int>(r.w) + 1, y + static_cast<int>(r.h) + 1};
+}
+
+// Items that draw the same pixels wherever they come in the list (the
+// order and depth they were sorted by aside).
+bool SameLook(const DrawItem& a, const DrawItem& b) {
+  if (a.kind != b.kind || a.clipped != b.clipped || (a.clipped && !(a.clip == b.clip))) return false;
+  switch (a.kind) {
+    case DrawItem::Kind::Sprite: return a.sprite == b.sprite;
+    case DrawItem::Kind::Text: return a.text == b.text;
+    case DrawItem::Kind::Rect: return a.rect == b.rect;
+    case DrawItem::Kind::Circle: return a.circle == b.circle;
+  }
+  return false;
 }
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); }
@@ -56,6 +85,133 @@ struct SdlRenderer::Impl {
   // The scene's items, kept between frames so the vectors keep their capacity.
   DrawList scene_list;
 
+  // ---- frames drawn again only where they changed --------------------------
+  // With `keep_picture` the target still holds the last frame when the next
+  // begins (an offscreen surface nothing else draws on): the items that
+  // changed are found by comparing the lists, and every item is drawn
+  // again cut to the areas around them (engine/render/redraw_areas.h).
+  bool keep_picture = false;
+  bool last_valid = false;  // the target holds the frame of `last_items`
+  int last_w = 0, last_h = 0;
+  std::vector<DrawItem> last_items;
+  std::vector<ItemBounds> last_bounds;
+  std::vector<const DrawItem*> frame_items;  // this frame's scene items, then the overlay's
+  std::vector<ItemBounds> frame_bounds;
+
+  // Every drawing call goes through Copy, CopyTurned, Fill, Lines and
+  // Triangles below, and every clip through SetClip. `clip_set` is what a
+  // whole frame sets on the renderer; while an area is drawn again the
+  // renderer's clip is that cut to the area. While measuring nothing is
+  // drawn: the calls only add where they would draw to `bounds`.
+  bool measuring = false;
+  std::optional<PixelBox> area;
+  PixelBox clip_set{};
+  bool cut_away = false;  // the clip cut to the area leaves nothing
+  ItemBounds* bounds = nullptr;
+
+  PixelBox Output() const { return {0, 0, vp.output_width, vp.output_height}; }
+
+  void SetClip(const SDL_Rect* want) {
+    clip_set = want ? BoxOf(*want) : Output();
+    if (measuring) return;
+    if (!area) {
+      cut_away = false;
+      SDL_RenderSetClipRect(r, want);
+      return;
+    }
+    const PixelBox cut = clip_set.Cut(*area);
+    // SDL reads an empty clip rectangle as no clipping at all.
+    cut_away = cut.Empty();
+    if (cut_away) return;
+    const SDL_Rect c = RectOf(cut);
+    SDL_RenderSetClipRect(r, &c);
+  }
+
+  bool Drawing() const { return !measuring && !cut_away; }
+
+  void Touch(const PixelBox& where, bool whole) {
+    if (bounds == nullptr) return;
+    const PixelBox b = where.Cut(clip_set);
+    bounds->box = bounds->box.Union(b);
+    if (whole) bounds->whole = bounds->whole.Union(b);
+  }
+
+  void Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (bounds) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+      SDL_Rect from{0, 0, tw, th};
+      if (src) SDL_IntersectRect(src, &from, &from);
+      // Unscaled copies are copied pixel for pixel; scaled ones are stretched as a whole.
+      Touch(Around(dst), from.w != static_cast<int>(dst.w) || from.h != static_cast<int>(dst.h));
+    }
+    if (Drawing()) SDL_RenderCopyF(r, t, src, &dst);
+  }
+  void Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst) {
+    Copy(t, src, SDL_FRect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                           static_cast<float>(dst.h)});
+  }
+
+  void CopyTurned(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double degrees, const SDL_FPoint* pivot,
+                  SDL_RendererFlip flip) {
+    // SDL copies a picture neither turned nor flipped as a plain copy.
+    if (flip == SDL_FLIP_NONE && static_cast<int>(degrees / 360) == degrees / 360) {
+      Copy(t, src, dst);
+      return;
+    }
+    if (bounds) {
+      // The turned rectangle's corners about the pivot.
+      const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), sn = std::sin(a);
+      const double px = dst.x + (pivot ? pivot->x : dst.w * 0.5F), py = dst.y + (pivot ? pivot->y : dst.h * 0.5F);
+      double x0 = px, y0 = py, x1 = px, y1 = py;
+      for (const auto& [cx, cy] : {std::pair{dst.x, dst.y}, std::pair{dst.x + dst.w, dst.y},
+                                   std::pair{dst.x, dst.y + dst.h}, std::pair{dst.x + dst.w, dst.y + dst.h}}) {
+        const double dx = cx - px, dy = cy - py;
+        const double x = px + dx * c - dy * sn, y = py + dx * sn + dy * c;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+      Touch({static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+             static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2},
+            true);
+    }
+    if (Drawing()) SDL_RenderCopyExF(r, t, src, &dst, degrees, pivot, flip);
+  }
+
+  void Fill(const SDL_FRect& rect, SDL_Color c) {
+    Touch(Around(rect), false);
+    if (!Drawing()) return;
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r, &rect);
+  }
+
+  void Lines(const SDL_FRect& rect, SDL_Color c) {
+    Touch(Around(rect), true);
+    if (!Drawing()) return;
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderDrawRectF(r, &rect);
+  }
+
+  void Triangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
+    if (bounds && !vertices.empty()) {
+      float x0 = vertices[0].position.x, y0 = vertices[0].position.y, x1 = x0, y1 = y0;
+      for (const SDL_Vertex& v : vertices) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+      }
+      Touch({static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+             static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2},
+            true);
+    }
+    if (Drawing())
+      SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                         static_cast<int>(indices.size()));
+  }
+
   explicit Impl(SDL_Renderer* target) : r(target) {}
 
   void ClearCaches() {
@@ -81,16 +237,26 @@ struct SdlRenderer::Impl {
     ++stats.frames;
     stats.items_last_frame = 0;
     stats.placeholders_last_frame = 0;
-    SDL_RenderSetClipRect(r, nullptr);
+  }
+
+  // Black everywhere (or in the area drawn again), then the clip of the design screen.
+  void Clear() {
+    SetClip(nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    if (!area) {
+      SDL_RenderClear(r);
+    } else {
+      // A clear ignores the clip; a plain fill writes the same black.
+      const SDL_Rect all = RectOf(*area);
+      SDL_RenderFillRect(r, &all);
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(r, &content);
+    SetClip(&content);
   }
 
   void End() {
-    SDL_RenderSetClipRect(r, nullptr);
+    SetClip(nullptr);
     if (stats.frames % 60 != 0) return;
     texts.DropUnused(stats.frames, kCacheFrames);
     stretched.DropUnused(stats.frames, kCacheFrames);
@@ -126,30 +292,122 @@ struct SdlRenderer::Impl {
            c.y + size.y * 0.5F < item.clip.min.y || c.y - size.y * 0.5F > item.clip.max.y;
   }
 
-  void DrawItems(const DrawList& list) {
+  // The frame's items from `first` on, each drawn (or measured) where
+  // `wanted` says, with its bounds gathered in `frame_bounds` when
+  // `record` is set.
+  template <typename Wanted>
+  void DrawItems(std::size_t first, bool record, const Wanted& wanted) {
     clip_now = content;
-    for (const DrawItem& item : list.items()) {
+    for (std::size_t i = first; i < frame_items.size(); ++i) {
+      if (!wanted(i)) continue;
+      const DrawItem& item = *frame_items[i];
       const SDL_Rect want = item.clipped ? OutputClip(item.clip) : content;
       if (want.x != clip_now.x || want.y != clip_now.y || want.w != clip_now.w || want.h != clip_now.h) {
         clip_now = want;
-        SDL_RenderSetClipRect(r, &clip_now);
+        SetClip(&clip_now);
       }
       // SDL reads an empty clip rectangle as no clipping at all.
       if (clip_now.w <= 0 || clip_now.h <= 0) continue;
       // A list's rows scrolled out of view cost nothing.
       if (item.clipped && OutsideClip(item)) continue;
-      ++stats.items_last_frame;
+      if (!measuring) ++stats.items_last_frame;
+      bounds = record ? &frame_bounds[i] : nullptr;
       switch (item.kind) {
         case DrawItem::Kind::Rect: DrawRect(item.rect); break;
         case DrawItem::Kind::Circle: DrawCircle(item.circle); break;
         case DrawItem::Kind::Sprite: DrawSprite(item.sprite); break;
         case DrawItem::Kind::Text: DrawText(item.text); break;
       }
+      bounds = nullptr;
     }
     if (clip_now.x != content.x || clip_now.y != content.y || clip_now.w != content.w || clip_now.h != content.h) {
       clip_now = content;
-      SDL_RenderSetClipRect(r, &content);
+      SetClip(&content);
     }
+  }
+
+  // One frame of `list` and then `overlay`: drawn whole, or, with a
+  // picture kept, only where it changed since the last.
+  void Frame(const DrawList& list, const DrawList* overlay) {
+    frame_items.clear();
+    for (const DrawItem& item : list.items()) frame_items.push_back(&item);
+    if (overlay)
+      for (const DrawItem& item : overlay->items()) frame_items.push_back(&item);
+    frame_bounds.assign(frame_items.size(), ItemBounds{});
+    const auto all = [](std::size_t) { return true; };
+
+    std::optional<std::vector<PixelBox>> areas;
+    if (keep_picture && last_valid && last_w == vp.output_width && last_h == vp.output_height) areas = Changes();
+    if (!areas) {
+      Clear();
+      DrawItems(0, keep_picture, all);
+    } else {
+      for (const PixelBox& a : *areas) {
+        area = a;
+        Clear();
+        DrawItems(0, false, [&](std::size_t i) { return frame_bounds[i].box.Intersects(a); });
+        area.reset();
+      }
+      SetClip(&content);
+    }
+    if (keep_picture) {
+      last_items.clear();
+      for (const DrawItem* item : frame_items) last_items.push_back(*item);
+      last_bounds = frame_bounds;
+      last_w = vp.output_width;
+      last_h = vp.output_height;
+      last_valid = true;
+    }
+  }
+
+  // Where this frame differs from the last (both lists compared item by
+  // item, after their same beginning and before their same end), with the
+  // bounds of every item of this frame: those of an unchanged item kept
+  // from the last frame, those of a changed one measured. Nullopt when
+  // drawing the whole frame is as cheap.
+  std::optional<std::vector<PixelBox>> Changes() {
+    const std::size_t n = frame_items.size(), m = last_items.size();
+    std::size_t head = 0;
+    while (head < n && head < m && SameLook(*frame_items[head], last_items[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && SameLook(*frame_items[n - 1 - tail], last_items[m - 1 - tail])) ++tail;
+    std::vector<PixelBox> changed;
+    std::vector<bool> fresh(n, false);
+    for (std::size_t i = 0; i < head; ++i) frame_bounds[i] = last_bounds[i];
+    for (std::size_t k = 0; k < tail; ++k) frame_bounds[n - 1 - k] = last_bounds[m - 1 - k];
+    // Between them the lists are walked side by side: an item the same as
+    // its partner keeps its bounds; one changed in its place, or a few new
+    // ones put in or old ones taken out (found by looking a little ahead
+    // in either list), count as changed. The items kept stand in the same
+    // order in both lists, so a pixel no changed item reaches is drawn by
+    // the same items in the same order as before.
+    const std::size_t i_end = n - tail, j_end = m - tail;
+    std::size_t i = head, j = head;
+    const auto same = [&](std::size_t a, std::size_t b) { return SameLook(*frame_items[a], last_items[b]); };
+    while (i < i_end && j < j_end) {
+      if (same(i, j)) {
+        frame_bounds[i++] = last_bounds[j++];
+        continue;
+      }
+      std::size_t put_in = 0, taken_out = 0;
+      if (!(i + 1 < i_end && j + 1 < j_end && same(i + 1, j + 1))) {
+        for (std::size_t d = 1; d <= kLookAhead && put_in == 0 && taken_out == 0; ++d) {
+          if (i + d < i_end && same(i + d, j)) put_in = d;
+          else if (j + d < j_end && same(i, j + d)) taken_out = d;
+        }
+      }
+      if (put_in == 0 && taken_out == 0) put_in = taken_out = 1;  // changed in its place
+      for (; put_in > 0; --put_in) fresh[i++] = true;
+      for (; taken_out > 0; --taken_out) changed.push_back(last_bounds[j++].box);
+    }
+    for (; i < i_end; ++i) fresh[i] = true;
+    for (; j < j_end; ++j) changed.push_back(last_bounds[j].box);
+    measuring = true;
+    DrawItems(head, true, [&](std::size_t i) { return fresh[i]; });
+    measuring = false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (fresh[i]) changed.push_back(frame_bounds[i].box);
+    return RedrawAreas(std::move(changed), frame_bounds, vp.output_width, vp.output_height);
   }
 
   SDL_FRect OutputRect(Vec2 center, Vec2 size) const {
@@ -158,10 +416,7 @@ struct SdlRenderer::Impl {
     return SDL_FRect{c.x - w * 0.5F, c.y - h * 0.5F, w, h};
   }
 
-  void FillRect(const SDL_FRect& rect, SDL_Color c) {
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(r, &rect);
-  }
+  void FillRect(const SDL_FRect& rect, SDL_Color c) { Fill(rect, c); }
 
   void DrawRect(const RectItem& item) { FillRect(OutputRect(item.center, item.size), ToSdl(item.color)); }
 
@@ -186,8 +441,7 @@ struct SdlRenderer::Impl {
       indices.push_back(1 + i);
       indices.push_back(1 + (i + 1) % segments);
     }
-    SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    Triangles(vertices, indices);
   }
 
   // ---- sprites -------------------------------------------------------------
@@ -323,9 +577,9 @@ struct SdlRenderer::Impl {
         const SDL_FRect all{std::min(dst.x, 0.0F), std::min(dst.y, 0.0F),
                             std::max(dst.x + dst.w, static_cast<float>(vp.output_width)) - std::min(dst.x, 0.0F),
                             std::max(dst.y + dst.h, static_cast<float>(vp.output_height)) - std::min(dst.y, 0.0F)};
-        SDL_RenderSetClipRect(r, nullptr);
+        SetClip(nullptr);
         DrawNineSlice(*tex, all, 1.0F);
-        SDL_RenderSetClipRect(r, &clip_now);
+        SetClip(&clip_now);
       } else {
         DrawToEdges(*tex, dst);
       }
@@ -344,7 +598,7 @@ struct SdlRenderer::Impl {
     // Rotation about the full sprite's centre, so a partly filled bar turns as a whole.
     const SDL_FPoint pivot{dst.w * 0.5F, dst.h * 0.5F};
     if (item.rotation == 0 && CopyStretched(*tex, src, part)) return;
-    SDL_RenderCopyExF(r, tex->texture, &src, &part, -static_cast<double>(item.rotation), &pivot, SDL_FLIP_NONE);
+    CopyTurned(tex->texture, &src, part, -static_cast<double>(item.rotation), &pivot, SDL_FLIP_NONE);
   }
 
   // A picture (no slices) in its place, then mirrored copies side by side out to the
@@ -361,16 +615,22 @@ struct SdlRenderer::Impl {
       const int after = out - (origin + size);
       return after > 0 ? (after + size - 1) / size : 0;
     };
-    SDL_RenderSetClipRect(r, nullptr);
+    SetClip(nullptr);
     for (int j = first(y0, h); j <= last(y0, h, vp.output_height); ++j) {
       for (int i = first(x0, w); i <= last(x0, w, vp.output_width); ++i) {
         const SDL_Rect d{x0 + i * w, y0 + j * h, w, h};
         const int flip = (i % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (j % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0) SDL_RenderCopy(r, tex.texture, nullptr, &d);
-        else SDL_RenderCopyEx(r, tex.texture, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (flip == 0) {
+          Copy(tex.texture, nullptr, d);
+        } else {
+          CopyTurned(tex.texture, nullptr,
+                     SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                               static_cast<float>(d.h)},
+                     0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
       }
     }
-    SDL_RenderSetClipRect(r, &content);
+    SetClip(&clip_now);
   }
 
   void DrawNineSlice(const SpriteCache::Texture& tex, const SDL_FRect& dst, float fill) {
@@ -403,7 +663,7 @@ struct SdlRenderer::Impl {
       const int right = static_cast<int>(std::lround(dst.x + dst.w * fill));
       clip.w = std::max(0, std::min(clip_now.x + clip_now.w, right) - clip.x);
       if (clip.w <= 0) return;
-      SDL_RenderSetClipRect(r, &clip);
+      SetClip(&clip);
     }
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {
@@ -413,20 +673,22 @@ struct SdlRenderer::Impl {
         if (CopyStretched(tex, src, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y),
                                               static_cast<float>(d.w), static_cast<float>(d.h)}))
           continue;
-        SDL_RenderCopy(r, tex.texture, &src, &d);
+        Copy(tex.texture, &src, d);
       }
     }
-    if (fill < 1.0F) SDL_RenderSetClipRect(r, &clip_now);
+    if (fill < 1.0F) SetClip(&clip_now);
   }
 
   // A scaled copy from the software renderer's stretched copies, when they
   // give the same pixels; false when it is left to SDL.
   bool CopyStretched(const SpriteCache::Texture& tex, const SDL_Rect& src, const SDL_FRect& dst) {
     if (!software) return false;
-    SDL_Rect clip = clip_now;
-    if (SDL_RenderIsClipEnabled(r) == SDL_FALSE) clip = SDL_Rect{0, 0, vp.output_width, vp.output_height};
-    else SDL_RenderGetClipRect(r, &clip);
-    return stretched.Draw(tex.texture, tex.pixels, src, dst, clip, vp.output_width, vp.output_height, stats.frames);
+    SDL_Rect at{};
+    SDL_Texture* copy = stretched.Ready(tex.texture, tex.pixels, src, dst, RectOf(clip_set), vp.output_width,
+                                        vp.output_height, stats.frames, &at);
+    if (copy == nullptr) return false;
+    Copy(copy, nullptr, at);
+    return true;
   }
 
   void DrawPlaceholder(const SDL_FRect& dst, const std::string& name) {
@@ -534,7 +796,7 @@ struct SdlRenderer::Impl {
         const float w = t ? static_cast<float>(t->w + 2 * outline) : static_cast<float>(o->w);
         const SDL_FRect d{std::round(left) - static_cast<float>(outline),
                           std::round(y) - static_cast<float>(outline), w, static_cast<float>(o->h)};
-        SDL_RenderCopyF(r, o->texture, nullptr, &d);
+        Copy(o->texture, nullptr, d);
       }
     }
     if (t) {
@@ -542,14 +804,13 @@ struct SdlRenderer::Impl {
       SDL_SetTextureAlphaMod(t->texture, c.a);
       // Whole pixels: glyphs drawn between pixels come out blurred.
       const SDL_FRect d{std::round(left), std::round(y), static_cast<float>(t->w), static_cast<float>(t->h)};
-      SDL_RenderCopyF(r, t->texture, nullptr, &d);
+      Copy(t->texture, nullptr, d);
     }
   }
 
   void DrawMissingFontBox(float x, float y, float w, float h, SDL_Color c) {
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     const SDL_FRect box{x + 1, y + h * 0.1F, std::max(2.0F, w - 2), h * 0.8F};
-    SDL_RenderDrawRectF(r, &box);
+    Lines(box, c);
   }
 };
 
@@ -564,8 +825,7 @@ void SdlRenderer::RenderScene(const Scene& scene, const DrawList* overlay) {
 void SdlRenderer::RenderList(const DrawList& sorted, const DrawList* overlay) {
   impl_->Begin();
   impl_->Prepare(sorted, overlay);
-  impl_->DrawItems(sorted);
-  if (overlay) impl_->DrawItems(*overlay);
+  impl_->Frame(sorted, overlay);
   impl_->End();
 }
 
@@ -582,5 +842,10 @@ bool SdlRenderer::FontCovers(std::u32string_view text) {
 }
 
 void SdlRenderer::ClearCaches() { impl_->ClearCaches(); }
+
+void SdlRenderer::KeepPicture(bool keep) {
+  impl_->keep_picture = keep;
+  impl_->last_valid = false;
+}
 
 }  // namespace engine::render

@@ -68,6 +68,11 @@ class SdlRenderer {
   bool FontCovers(std::u32string_view text);
   // Drops every cached texture and layout (sprites are loaded again on use).
   void ClearCaches();
+  // Whether the target keeps its pixels from one frame to the next, with
+  // nothing else drawing on it (an offscreen surface): then a frame is
+  // drawn again only around the items that changed since the one before,
+  // to the same pixels as drawing it whole.
+  void KeepPicture(bool keep);
 
  private:
   struct Impl;

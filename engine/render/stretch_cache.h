@@ -31,6 +31,11 @@ class StretchCache {
   // `output_w` x `output_h`. `now` marks the copy used in that frame.
   bool Draw(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& src, const SDL_FRect& dst,
             const SDL_Rect& clip, int output_w, int output_h, std::uint64_t now);
+  // What Draw draws: the stretched copy (made on first use) with the
+  // sprite's colour, alpha and blend set on it, to be copied unscaled to
+  // `at`; null where Draw declines.
+  SDL_Texture* Ready(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& src, const SDL_FRect& dst,
+                     const SDL_Rect& clip, int output_w, int output_h, std::uint64_t now, SDL_Rect* at);
   // Drops the copies not used since more than `max_age` frames before `now`.
   void DropUnused(std::uint64_t now, std::uint64_t max_age);
   void Clear();

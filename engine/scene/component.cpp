@@ -27,6 +27,14 @@ void Component::WakeUpdates() {
   if (node_) node_->scene().JoinWalk(*this);
 }
 
+void Component::SleepUntilKey() {
+  SleepUpdates();
+  if (node_ && !awaits_key_) {
+    awaits_key_ = true;
+    node_->scene().AwaitKey(*this);
+  }
+}
+
 std::uint64_t Component::StartRoutine(Routine routine) { return scene().routines().Start(*this, std::move(routine)); }
 void Component::StopRoutine(std::uint64_t id) { scene().routines().Stop(id); }
 void Component::StopAllRoutines() { scene().routines().StopAllOf(*this); }

@@ -67,6 +67,11 @@ class Component : public Object {
   // component later in this tick's update order still runs this tick.
   void SleepUpdates();
   void WakeUpdates();
+  // Sleeps until a key goes down (or WakeUpdates): for work that only a key
+  // pressed in this tick starts, so that the ticks without one, nearly all
+  // of them, do not ask. The input phase wakes it before the walk, and it
+  // runs in that tick as if it had stayed awake.
+  void SleepUntilKey();
   bool updates_asleep() const { return updates_asleep_; }
   virtual void OnFocus(bool /*focused*/) {}
   virtual void OnQuit() {}
@@ -84,6 +89,7 @@ class Component : public Object {
   bool destroy_queued_ = false;
   bool update_is_noop_ = false;  // OnUpdate is the base's: nothing to call each tick
   bool updates_asleep_ = false;  // SleepUpdates until WakeUpdates
+  bool awaits_key_ = false;      // among the scene's sleepers until a key
   bool in_walk_ = false;         // in the scene's per-frame walk
   int walk_order_ = 0;           // UpdateOrder() when it joined the walk
   std::uint64_t sequence_ = 0;  // creation order, for a stable update order

@@ -117,6 +117,7 @@ void Node::SetParent(Node* parent) {
   siblings.erase(it);
   Node* const old_parent = parent_;
   parent_ = parent;
+  ++path_epoch_;
   Touch();
   MarkSubtreeMoved(old_parent);  // the old parents have lost a child
   parent->children_.push_back(std::move(self));
@@ -127,6 +128,7 @@ Component& Node::AddComponentObject(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.node_ = this;
   components_.push_back(std::move(component));
+  ++components_epoch_;
   scene_->RegisterComponent(c);
   scene_->RefreshLiveness(*this);
   return c;

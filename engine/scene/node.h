@@ -9,6 +9,7 @@
 
 #include "engine/math/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_cast.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -24,7 +25,10 @@ class Node : public Object {
 
   Scene& scene() const { return *scene_; }
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name) {
+    name_ = std::move(name);
+    ++path_epoch_;
+  }
   Node* parent() const { return parent_; }
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   std::size_t child_count() const { return children_.size(); }
@@ -44,6 +48,15 @@ class Node : public Object {
   int layer() const { return layer_; }
   void set_layer(int layer) { layer_ = layer; }
   bool destroy_queued() const { return destroy_queued_; }
+  // Moves on whenever any node is renamed, moved under another parent or
+  // queued for destruction: a node seen standing at a path (its name and
+  // its parents' names up to the root) still stands there while this has
+  // not moved, or until it is gone, which a Ref to it answers.
+  static std::uint64_t PathEpoch() { return path_epoch_; }
+  // Moves on whenever a component is added to any node or taken off one
+  // (a node destroyed takes its components with it): a list of the
+  // components of some kind on a node holds while this has not moved.
+  static std::uint64_t ComponentsEpoch() { return components_epoch_; }
 
   // Transform: position, rotation about z in degrees, scale, all relative to the parent.
   Vec3 local_position() const { return position_; }
@@ -136,6 +149,8 @@ class Node : public Object {
     for (Node* n = from; n; n = n->parent_) n->subtree_pose_stamp_ = pose_stamp_;
   }
   static inline std::uint64_t pose_epoch_ = 0;
+  static inline std::uint64_t path_epoch_ = 0;
+  static inline std::uint64_t components_epoch_ = 0;
 };
 
 template <class T, class... Args>
@@ -148,7 +163,7 @@ template <class T>
 T* Node::GetComponent() const {
   for (const auto& c : components_)
     if (!c->destroy_queued_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -168,7 +183,7 @@ void Node::GetComponentsInChildren(std::vector<T*>& out, bool include_inactive) 
   if (!include_inactive && !ActiveInHierarchy()) return;
   for (const auto& c : components_)
     if (!c->destroy_queued_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
   for (const auto& child : children_) {
     if (!include_inactive && !child->active_self_) continue;
     child->GetComponentsInChildren<T>(out, include_inactive);

@@ -5,12 +5,21 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
+
+// Where Object::Resolve finds the slots: told again whenever they grow.
+void Publish(const std::vector<Slot>& slots) {
+  detail::object_slots = slots.data();
+  detail::object_slot_count = slots.size();
+}
 
 struct Registry {
+  Registry() { Publish(slots); }
+  // Objects that outlive the registry at exit resolve nothing.
+  ~Registry() { detail::object_slot_count = 0; }
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
   std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
@@ -23,6 +32,7 @@ struct Registry {
     } else {
       index = static_cast<std::uint32_t>(slots.size());
       slots.emplace_back();
+      Publish(slots);
     }
     slots[index].object = object;
     ++live;
@@ -50,13 +60,6 @@ Registry& TheRegistry() {
 Object::Object() : id_(TheRegistry().Add(this)) {}
 Object::Object(const Object&) : id_(TheRegistry().Add(this)) {}
 Object::~Object() { TheRegistry().Remove(id_); }
-
-Object* Object::Resolve(ObjectId id) {
-  auto& r = TheRegistry();
-  if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-  const Slot& slot = r.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
-}
 
 std::size_t Object::LiveCount() { return TheRegistry().live; }
 

@@ -14,6 +14,19 @@ struct ObjectId {
   constexpr bool operator==(const ObjectId&) const = default;
 };
 
+class Object;
+
+namespace detail {
+// The registry's slots, where Resolve reads them: every Ref resolves
+// through here, many times a tick, so the look-up is inlined at each use.
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+inline const ObjectSlot* object_slots = nullptr;
+inline std::size_t object_slot_count = 0;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -25,7 +38,12 @@ class Object {
   ObjectId object_id() const { return id_; }
 
   // Resolves an id to its live object, or null once it has been destroyed.
-  static Object* Resolve(ObjectId id);
+  // Slot 0 holds no object, so the default id answers null too.
+  static Object* Resolve(ObjectId id) {
+    if (id.index >= detail::object_slot_count) return nullptr;
+    const detail::ObjectSlot& slot = detail::object_slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
   // Live objects, for leak checks in tests.
   static std::size_t LiveCount();
 

@@ -65,6 +65,7 @@ Node& Scene::Instantiate(const Node& source, Node& parent) {
 void Scene::Destroy(Node& node) {
   if (&node == root_.get() || node.destroy_queued_) return;
   node.destroy_queued_ = true;
+  ++Node::path_epoch_;
   destroy_nodes_.emplace_back(&node);
 }
 
@@ -93,7 +94,9 @@ void Scene::CollectTransitions(Node& node, bool parent_active, std::vector<Compo
 
 void Scene::RefreshLiveness(Node& subtree) {
   const bool parent_active = subtree.parent_ ? subtree.parent_->ActiveInHierarchy() : true;
-  std::vector<Component*> to_live, to_dead;
+  SpareLists<Component*>::Lease live(component_lists_), dead(component_lists_);
+  std::vector<Component*>& to_live = *live;
+  std::vector<Component*>& to_dead = *dead;
   CollectTransitions(subtree, parent_active, to_live, to_dead);
   for (Component* c : to_dead) {
     c->live_ = false;
@@ -118,6 +121,19 @@ void Scene::RefreshLiveness(Node& subtree) {
   MakeLive(to_live);
 }
 
+void Scene::AwaitKey(Component& component) { key_sleepers_.emplace_back(&component); }
+
+void Scene::WakeKeySleepers() {
+  waking_.clear();
+  waking_.swap(key_sleepers_);  // one that sleeps again while woken waits for the next key
+  for (auto& ref : waking_)
+    if (Component* c = ref.get()) {
+      c->awaits_key_ = false;
+      c->WakeUpdates();
+    }
+  waking_.clear();
+}
+
 void Scene::FlushLiveQueue() {
   std::vector<Component*> components;
   for (auto& ref : live_queue_)
@@ -127,7 +143,9 @@ void Scene::FlushLiveQueue() {
 }
 
 void Scene::MakeLive(const std::vector<Component*>& components) {
-  std::vector<Ref<Component>> refs(components.begin(), components.end());
+  SpareLists<Ref<Component>>::Lease lease(ref_lists_);
+  std::vector<Ref<Component>>& refs = *lease;
+  refs.assign(components.begin(), components.end());
   // Every creation hook of the batch before any enable hook.
   for (auto& ref : refs) {
     Component* c = ref.get();
@@ -278,6 +296,7 @@ void Scene::DestroyNow(Node& node) {
   auto& siblings = parent->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&node](const auto& c) { return c.get() == &node; });
   if (it != siblings.end()) siblings.erase(it);  // frees the subtree; its Refs now answer gone
+  ++Node::components_epoch_;
   update_list_dirty_ = true;
 }
 
@@ -302,6 +321,7 @@ void Scene::FlushDestroys() {
       auto& list = node.components_;
       auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
+      ++Node::components_epoch_;
       update_list_dirty_ = true;
     }
     std::vector<Ref<Node>> nodes;

@@ -14,6 +14,7 @@
 
 #include "engine/scene/routine_scheduler.h"
 #include "engine/scene/node.h"
+#include "engine/scene/spare_lists.h"
 
 namespace engine {
 
@@ -105,6 +106,10 @@ class Scene {
   // live, started, not asleep and not known to have no OnUpdate.
   void JoinWalk(Component& component);
   void LeaveWalk(Component& component);
+  // Components sleeping until a key (Component::SleepUntilKey): the input
+  // phase wakes them all in a tick in which a key went down.
+  void AwaitKey(Component& component);
+  void WakeKeySleepers();
 
  private:
   void CollectTransitions(Node& node, bool parent_active, std::vector<Component*>& to_live,
@@ -133,6 +138,10 @@ class Scene {
   bool update_list_dirty_ = false;
   std::vector<Ref<Component>> pending_start_;
   std::vector<Ref<Component>> live_queue_;
+  std::vector<Ref<Component>> key_sleepers_;
+  std::vector<Ref<Component>> waking_;
+  SpareLists<Component*> component_lists_;
+  SpareLists<Ref<Component>> ref_lists_;
   std::vector<Ref<Node>> destroy_nodes_;
   std::vector<Ref<Component>> destroy_components_;
   int batch_depth_ = 0;

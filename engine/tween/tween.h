@@ -137,7 +137,7 @@ template <class T>
 T& Tween::BeginTween(Node& node, float duration, float delay) {
   T* tween = nullptr;
   for (const auto& c : node.components()) {
-    auto* t = dynamic_cast<T*>(c.get());
+    auto* t = ComponentAs<T>(c.get());
     if (t != nullptr && t->tweenGroup == 0) {
       tween = t;
       break;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/scene/component_cast.h"
+
 namespace engine::ui {
 namespace {
 
@@ -52,11 +54,11 @@ template <class F>
 void Button::TellListeners(F&& step) {
   std::vector<Ref<Component>> listeners;
   for (const auto& c : node().components())
-    if (c.get() != this && dynamic_cast<PointerListener*>(c.get()) != nullptr) listeners.emplace_back(c.get());
+    if (c.get() != this && ComponentAs<PointerListener>(c.get()) != nullptr) listeners.emplace_back(c.get());
   for (const auto& ref : listeners) {
     Component* c = ref.get();
     if (c == nullptr || !c->IsActiveAndEnabled()) continue;
-    step(*dynamic_cast<PointerListener*>(c));
+    step(*ComponentAs<PointerListener>(c));
   }
 }
 

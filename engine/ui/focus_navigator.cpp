@@ -115,7 +115,7 @@ bool ReadsBefore(const FocusNavigator::Target& a, const FocusNavigator::Target& 
 
 bool Cancels(const Node& n) {
   for (const auto& c : n.components())
-    if (const auto* tap = dynamic_cast<const KeyTap*>(c.get()); tap != nullptr && tap->key == Key::Back) return true;
+    if (const auto* tap = ComponentAs<const KeyTap>(c.get()); tap != nullptr && tap->key == Key::Back) return true;
   return false;
 }
 
@@ -224,7 +224,7 @@ bool FocusNavigator::Press(const Target& target, Key by) {
   // A control with a key of its own that pulls (the plunger) is pressed by
   // that key tap, so holding the key pulls it just the same.
   for (const auto& c : target.node->components()) {
-    auto* tap = dynamic_cast<KeyTap*>(c.get());
+    auto* tap = ComponentAs<KeyTap>(c.get());
     if (tap != nullptr && tap->pullPixelsPerSecond > 0 && tap->IsActiveAndEnabled()) {
       tap->PlayBy(by);
       return true;

@@ -56,6 +56,7 @@ void KeyTap::Press() {
   now_ = at_;
   held_ = 0;
   down_ = true;
+  WakeUpdates();  // down, it follows its key every tick until the key comes up
   Input::Queue({InputEventKind::FingerDown, Finger(), at_, Key::Other, true});
   // A key pressed and let go within one tick is still a tap.
   if (!Input::KeyHeld(held_by_)) Lift();
@@ -64,11 +65,15 @@ void KeyTap::Press() {
 void KeyTap::OnEnable() { enabled_frame_ = Time::Frame(); }
 
 void KeyTap::OnUpdate() {
-  if (key == Key::Other) return;
   if (!down_) {
-    if (!Pressed(key) || enabled_frame_ == Time::Frame() || !Live()) return;
+    // Up, it has work only in a tick its key goes down.
+    if (key == Key::Other || !Pressed(key) || enabled_frame_ == Time::Frame() || !Live()) {
+      SleepUntilKey();
+      return;
+    }
     held_by_ = key;
     Press();
+    if (!down_) SleepUntilKey();
     return;
   }
   if (!Input::KeyHeld(held_by_)) {

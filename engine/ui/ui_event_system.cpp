@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/scene/component_cast.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_units.h"
 
@@ -15,7 +16,7 @@ bool Reachable(const Button& button, Vec3 world) {
   for (const Node* n = &button.node(); n != nullptr; n = n->parent()) {
     if (!n->active_self() || n->destroy_queued()) return false;
     for (const auto& c : n->components()) {
-      const auto* area = dynamic_cast<const render::ClipArea*>(c.get());
+      const auto* area = ComponentAs<const render::ClipArea>(c.get());
       render::ClipRect rect;
       if (area != nullptr && c->enabled() && area->ClipRectDesign(rect) && !rect.Contains(WorldToDesign(world)))
         return false;

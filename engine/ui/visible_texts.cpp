@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/render/draw_list.h"
+#include "engine/scene/component_cast.h"
 #include "engine/ui/label.h"
 
 namespace engine::ui {
@@ -11,12 +12,12 @@ namespace {
 void Walk(const Node& node, std::optional<render::ClipRect> clip, std::vector<VisibleText>& out) {
   if (!node.active_self()) return;
   for (const auto& component : node.components()) {
-    const auto* area = dynamic_cast<const render::ClipArea*>(component.get());
+    const auto* area = ComponentAs<const render::ClipArea>(component.get());
     render::ClipRect rect;
     if (area && area->ClipRectDesign(rect)) clip = clip ? clip->Intersect(rect) : rect;
   }
   for (const auto& component : node.components()) {
-    const auto* label = dynamic_cast<const Label*>(component.get());
+    const auto* label = ComponentAs<const Label>(component.get());
     if (!label || label->text().empty() || label->FinalAlpha() <= 0) continue;
     if (clip && !clip->Contains(label->DesignCenter())) continue;
     std::string text = label->PlainText();

@@ -87,7 +87,9 @@ struct Totals {
 
 // A node the bot looks at every tick, found by its path once and kept while
 // it still stands at that path (alive, not on its way out, and the names up
-// to the root still the path's): a path walk compares names at every level.
+// to the root still the path's): a path walk compares names at every level,
+// so the names are compared again only once some node has been renamed,
+// moved or queued for destruction since they last matched.
 class Watched {
  public:
   explicit Watched(const char* path) : path_(path) {}
@@ -98,9 +100,16 @@ class Watched {
 
  private:
   const engine::Node* Resolve(engine::Scene& scene) {
-    if (const engine::Node* kept = node_.get(); kept && StillAt(*kept)) return kept;
+    if (const engine::Node* kept = node_.get()) {
+      if (seen_at_ == engine::Node::PathEpoch()) return kept;
+      if (StillAt(*kept)) {
+        seen_at_ = engine::Node::PathEpoch();
+        return kept;
+      }
+    }
     engine::Node* found = scene.Find(path_);
     node_ = engine::Ref<engine::Node>(found);
+    seen_at_ = engine::Node::PathEpoch();
     return found;
   }
   bool StillAt(const engine::Node& node) const {
@@ -117,6 +126,7 @@ class Watched {
   }
   const char* path_;
   engine::Ref<engine::Node> node_;
+  std::uint64_t seen_at_ = 0;  // Node::PathEpoch() when node_ last stood at path_
 };
 
 class Bot {

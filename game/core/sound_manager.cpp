@@ -69,6 +69,7 @@ void SoundManager::LeaveMenu() {
 
 void SoundManager::OnUpdate() {
   if (engine::Input::KeyPressed(engine::Key::M)) ToggleMute();
+  SleepUntilKey();  // the mute key is all it listens for
 }
 
 void SoundManager::SetBgmVolume(float value) {

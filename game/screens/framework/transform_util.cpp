@@ -1,5 +1,6 @@
 #include "game/screens/framework/transform_util.h"
 
+#include "engine/scene/component_cast.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tweens.h"
 #include "engine/scene/callback.h"
@@ -31,7 +32,7 @@ void TransformUtil::PlayerTweener(engine::Node* t, std::function<void()> onfinis
 void TransformUtil::PlayerAllTweener(engine::Node* t) {
   if (!t) return;
   for (const auto& component : t->components()) {
-    if (auto* tween = dynamic_cast<engine::tween::Tween*>(component.get())) CommonFunction::CommonPlayTweener(tween);
+    if (auto* tween = engine::ComponentAs<engine::tween::Tween>(component.get())) CommonFunction::CommonPlayTweener(tween);
   }
 }
 

@@ -115,6 +115,8 @@ void UI_Main::OnDestroy() {
 }
 
 void UI_Main::OnUpdate() {
+  // The back key is all it listens for here.
+  SleepUntilKey();
   // The device back key offers to quit; not from under a video, where the
   // question would wait unseen and pop up when the video ends.
   if (ADManager::Inst && ADManager::Inst->IsVideoShowing()) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -179,6 +180,33 @@ TEST_F(PhysicsEvents, DisabledListenersHearNothingAndDestroyedCollidersAreForgot
   engine.RunTicks(2);
   EXPECT_EQ(lamp_probe.trigger_exits, 0);
   EXPECT_EQ(world.body_count(), 1);
+}
+
+// Who hears a contact is looked up again whenever components come or go:
+// a listener added between two contacts hears the second, one taken away
+// hears nothing more, on either side of the contact.
+TEST_F(PhysicsEvents, ListenersAddedOrTakenAwayBetweenContactsHearTheContactsAfter) {
+  auto& lamp = Box(scene, "Lamp", {0, 0}, {0.3F, 0.3F}, true);
+  auto& first = lamp.AddComponent<Probe>(&log);
+  auto& ball = Ball(scene, {0, 0});
+  engine.Tick();
+  ASSERT_EQ(first.trigger_enters, 1);
+
+  auto& second = lamp.AddComponent<Probe>(&log);
+  auto& on_ball = ball.AddComponent<Probe>(&log);
+  ball.set_local_position({1, 0, 0});
+  engine.Tick();
+  EXPECT_EQ(first.trigger_exits, 1);
+  EXPECT_EQ(second.trigger_exits, 1);
+  EXPECT_EQ(on_ball.trigger_exits, 1);
+
+  scene.Destroy(first);
+  engine.Tick();  // gone at the end of this tick
+  ball.set_local_position({0, 0, 0});
+  engine.Tick();
+  EXPECT_EQ(second.trigger_enters, 1);
+  EXPECT_EQ(on_ball.trigger_enters, 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Lamp:trigger_enter:Ball"), 2) << "the first and then the second";
 }
 
 // Same board, same inputs: the same bits, twice over, in fresh engines.

@@ -124,6 +124,26 @@ TEST(PngWriter, ASeriesCompressesOnlyTheBandsThatChanged) {
   }
 }
 
+// A file is written over the one of the same name from before, in place:
+// a longer one must leave none of its bytes behind, and a shorter one
+// must be grown, each the same file as one written where there was none.
+TEST(PngWriter, WritesOverAFileFromBeforeAsIfThereWasNone) {
+  testing_support::TempDir dir;
+  const auto fresh = dir.path() / "fresh.png";
+  const auto reused = dir.path() / "reused.png";
+  const auto big = Picture(300, 200, 300 * 4);
+  const auto small = Picture(20, 10, 20 * 4);
+  std::string error;
+  for (const auto* order : {&big, &small, &big}) {
+    const int width = order == &big ? 300 : 20, height = order == &big ? 200 : 10;
+    ASSERT_TRUE(engine::render::WritePngBgra(reused, order->data(), width, height, width * 4, &error)) << error;
+    std::filesystem::remove(fresh);
+    ASSERT_TRUE(engine::render::WritePngBgra(fresh, order->data(), width, height, width * 4, &error)) << error;
+    EXPECT_EQ(std::filesystem::file_size(reused), std::filesystem::file_size(fresh));
+    EXPECT_EQ(WrongBytes(reused, *order, width, height, width * 4), 0);
+  }
+}
+
 TEST(PngWriter, RefusesNoPictureAndAnUnwritablePlace) {
   const std::vector<std::uint8_t> pixels(16, 0);
   std::string error;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -313,6 +314,125 @@ TEST_F(SceneTest, UpdatesThatSleepAndWakeKeepTheirOrderAndTheirTick) {
   EXPECT_EQ(scene.WalkedCount(), 2U) << "the walk keeps no trace of what left it";
 }
 
+// A component that only a key starts sleeps until one goes down: it runs in
+// that tick, in its place in the update order, and in no tick without a key.
+class KeyWatcher : public Recorder {
+  MARBLE_COMPONENT(KeyWatcher)
+ public:
+  using Recorder::Recorder;
+  void OnUpdate() override {
+    Recorder::OnUpdate();
+    if (!stay_awake) SleepUntilKey();
+  }
+  bool stay_awake = false;
+};
+
+TEST_F(SceneTest, UpdatesThatSleepUntilAKeyRunInTheTicksAKeyGoesDown) {
+  using engine::InputEventKind;
+  using engine::Key;
+  engine::Input::Reset();
+  Actor& a = scene.CreateNode("A").AddComponent<Actor>("a", 0);
+  KeyWatcher& k = scene.CreateNode("K").AddComponent<KeyWatcher>("k", 1);
+  KeyWatcher& k2 = scene.CreateNode("K2").AddComponent<KeyWatcher>("k2", 2);
+  engine.Tick();  // both look once, then sleep
+  auto key = [](InputEventKind kind, Key which) { engine::Input::Queue({kind, 0, {}, which}); };
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    std::vector<std::string> tick;
+  };
+  const std::vector<Step> steps = {
+      {"no key: asleep", [] {}, {"a"}},
+      {"a key goes down: both, in order", [&] { key(InputEventKind::KeyDown, Key::Space); }, {"a", "k", "k2"}},
+      {"held, not pressed again: asleep", [] {}, {"a"}},
+      {"up: no key went down", [&] { key(InputEventKind::KeyUp, Key::Space); }, {"a"}},
+      {"the mute key counts too", [&] { key(InputEventKind::KeyDown, Key::M); }, {"a", "k", "k2"}},
+      {"a wakes k by hand: awake until it sleeps again",
+       [&] {
+         key(InputEventKind::KeyUp, Key::M);
+         a.act = [&] { k.WakeUpdates(); };
+       },
+       {"a", "k"}},
+      {"k stays awake while it wants", [&] { k.stay_awake = true; }, {"a"}},
+      {"", [&] { a.act = [&] { k.WakeUpdates(); }; }, {"a", "k"}},
+      {"still awake", [] {}, {"a", "k"}},
+      {"a key: the other wakes, k runs once", [&] { key(InputEventKind::KeyDown, Key::Enter); }, {"a", "k", "k2"}},
+      {"k sleeps again for the next key", [&] { k.stay_awake = false; }, {"a", "k"}},
+      {"asleep", [] {}, {"a"}},
+      {"a key while k2 is inactive wakes it all the same",
+       [&] {
+         key(InputEventKind::KeyUp, Key::Enter);
+         k2.node().SetActive(false);
+         key(InputEventKind::KeyDown, Key::Y);
+       },
+       {"a", "k"}},
+      {"so it looks once when active again", [&] { k2.node().SetActive(true); }, {"a", "k2"}},
+      {"and sleeps", [] {}, {"a"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    events.clear();
+    engine.Tick();
+    std::vector<std::string> want;
+    for (const std::string& name : step.tick) want.push_back(name + ".update");
+    std::erase_if(events, [](const std::string& e) { return !e.ends_with(".update"); });
+    EXPECT_EQ(events, want);
+  }
+  engine::Input::Reset();
+}
+
+// A node seen standing at a path (its name and every parent's up to the
+// root) still stands there for as long as Node::PathEpoch() has not moved:
+// checked after every step of a run of renames, moves, destroys, new nodes
+// and plain writes, against every node remembered with its path.
+TEST_F(SceneTest, ANodeStandsAtItsPathWhileThePathEpochHasNotMoved) {
+  engine::Node& a = scene.CreateNode("A");
+  engine::Node& b = a.AddChild("B");
+  engine::Node& c = b.AddChild("C");
+  engine::Node& d = scene.CreateNode("D");
+  engine::Node& e = d.AddChild("B");
+  struct Seen {
+    engine::Ref<engine::Node> node;
+    std::string path;
+    std::uint64_t epoch;
+  };
+  std::vector<Seen> seen;
+  auto look = [&] {
+    for (Seen& s : seen) {
+      engine::Node* n = s.node.get();
+      const bool stands = n && n->Path() == s.path && [&] {
+        for (const engine::Node* p = n; p; p = p->parent())
+          if (p->destroy_queued()) return false;
+        return true;
+      }();
+      if (s.epoch == engine::Node::PathEpoch() && n) {
+        EXPECT_TRUE(stands) << s.path;
+      }
+      if (n && stands) s.epoch = engine::Node::PathEpoch();  // seen standing there again
+    }
+  };
+  for (engine::Node* n : {&a, &b, &c, &d, &e}) seen.push_back({n, n->Path(), engine::Node::PathEpoch()});
+  const std::vector<std::function<void()>> steps = {
+      [&] { c.set_local_position({1, 2, 3}); },  // a pose is no path
+      [&] { b.AddChild("C"); },                  // nor is a namesake made after it
+      [&] { b.set_name("Bee"); },
+      [&] { b.set_name("B"); },
+      [&] { c.SetParent(&e); },
+      [&] { d.SetActive(false); },
+      [&] { e.set_name("E"); },
+      [&] { scene.Destroy(d); },
+      [&] { engine.Tick(); },
+      [&] { a.AddChild("D"); },
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i]();
+    look();
+  }
+  EXPECT_FALSE(seen[4].node) << "destroyed with D";
+}
+
 TEST_F(SceneTest, UpdateOrderPutsLowerFirstThenCreationOrder) {
   scene.CreateNode("A").AddComponent<Recorder>("late", 5);
   scene.CreateNode("B").AddComponent<Recorder>("x", 0);
@@ -433,6 +553,69 @@ TEST(SceneLifecycle, AComponentThatHidesItselfInOnCreateHearsNoDisable) {
 }  // namespace
 
 namespace {
+
+// Pressed is the tick a key went down, held until it comes up; Any answers
+// for every key but the window switches and the mute key; a text field
+// takes every key but the overlay and fullscreen switches.
+TEST(InputQueue, KeysPressedAndHeldTickByTick) {
+  using engine::Input;
+  using engine::InputEventKind;
+  using engine::Key;
+  Input::Reset();
+  auto key = [](InputEventKind kind, Key which) { Input::Queue({kind, 0, {}, which}); };
+  struct Step {
+    const char* what;
+    std::function<void()> queue;
+    std::vector<Key> pressed, held;
+    bool any_pressed, any_held;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [] {}, {}, {}, false, false},
+      {"Space down", [&] { key(InputEventKind::KeyDown, Key::Space); }, {Key::Space}, {Key::Space}, true, true},
+      {"held", [] {}, {}, {Key::Space}, false, true},
+      {"down again while held is no press", [&] { key(InputEventKind::KeyDown, Key::Space); }, {}, {Key::Space},
+       false, true},
+      {"up", [&] { key(InputEventKind::KeyUp, Key::Space); }, {}, {}, false, false},
+      {"M and Fullscreen are no Any", [&] {
+         key(InputEventKind::KeyDown, Key::M);
+         key(InputEventKind::KeyDown, Key::Fullscreen);
+       },
+       {Key::M, Key::Fullscreen}, {Key::M, Key::Fullscreen}, false, false},
+      {"down and up in one tick: pressed, not held", [&] {
+         key(InputEventKind::KeyUp, Key::M);
+         key(InputEventKind::KeyUp, Key::Fullscreen);
+         key(InputEventKind::KeyDown, Key::N);
+         key(InputEventKind::KeyUp, Key::N);
+       },
+       {Key::N}, {}, true, false},
+      {"a text field takes the keys", [&] {
+         Input::SetTextCapture(true);
+         key(InputEventKind::KeyDown, Key::Enter);
+         key(InputEventKind::KeyDown, Key::DebugOverlay);
+       },
+       {Key::DebugOverlay}, {Key::DebugOverlay}, false, false},
+  };
+  const Key all[] = {Key::Back, Key::Fullscreen, Key::DebugOverlay, Key::Space, Key::Enter, Key::Down, Key::C,
+                     Key::Backspace, Key::Other, Key::M, Key::Up, Key::Left, Key::Right, Key::Tab, Key::BackTab,
+                     Key::PageUp, Key::PageDown, Key::Home, Key::End, Key::Y, Key::N};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.queue();
+    Input::BeginTick();
+    for (Key k : all) {
+      const bool pressed = std::find(step.pressed.begin(), step.pressed.end(), k) != step.pressed.end();
+      const bool held = std::find(step.held.begin(), step.held.end(), k) != step.held.end();
+      EXPECT_EQ(Input::KeyPressed(k), pressed) << static_cast<int>(k);
+      EXPECT_EQ(Input::KeyHeld(k), held) << static_cast<int>(k);
+    }
+    EXPECT_EQ(Input::KeyPressed(Key::Any), step.any_pressed);
+    EXPECT_EQ(Input::KeyHeld(Key::Any), step.any_held);
+    EXPECT_EQ(Input::AnyKeyPressed(), !step.pressed.empty());
+  }
+  EXPECT_TRUE(Input::KeyTyped(Key::Enter)) << "the field still reads what was typed";
+  Input::SetTextCapture(false);
+  Input::Reset();
+}
 
 TEST(InputQueue, AClickWithinOneTickIsSeenDownThenUp) {
   engine::Input::Reset();
