@@ -16,6 +16,7 @@
 
 #include "engine/render/font_cache.h"
 #include "engine/render/font_lookup.h"
+#include "engine/render/png_writer.h"
 #include "engine/render/redraw_areas.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/sprite_cache.h"
@@ -464,6 +465,7 @@ struct SdlRenderer::Impl {
       const SpriteItem* item;
       const SpriteInfo* info;
       SpriteCache::Decoded decoded;
+      SpriteCache::Ready ready;  // its texture, made first when the picture can be read into it
     };
     std::vector<Job> jobs;
     std::set<std::string> queued;
@@ -473,7 +475,7 @@ struct SdlRenderer::Impl {
         std::string key = SpriteCache::Key(item.sprite.atlas, item.sprite.sprite);
         if (sprites.Known(key) || !queued.insert(key).second) continue;
         if (const SpriteInfo* info = sprites.Resolve(key, item.sprite.atlas, item.sprite.sprite))
-          jobs.push_back(Job{std::move(key), &item.sprite, info, {}});
+          jobs.push_back(Job{std::move(key), &item.sprite, info, {}, {}});
       }
     };
     collect(list);
@@ -485,13 +487,15 @@ struct SdlRenderer::Impl {
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
       return static_cast<long>(a.info->width) * a.info->height > static_cast<long>(b.info->width) * b.info->height;
     });
+    for (Job& job : jobs) job.ready = sprites.MakeReady(*job.info);
     std::atomic<std::size_t> next{0};
     std::vector<std::atomic<bool>> decoded(jobs.size());
     std::mutex news_mutex;
     std::condition_variable news;  // a picture decoded, or the font found
     const auto work = [&] {
+      std::vector<std::uint8_t> scratch;  // a worker's inflated rows, reused from picture to picture
       for (std::size_t i = next++; i < jobs.size(); i = next++) {
-        jobs[i].decoded = SpriteCache::Decode(*jobs[i].info);
+        jobs[i].decoded = SpriteCache::DecodeInto(*jobs[i].info, jobs[i].ready, scratch);
         decoded[i].store(true, std::memory_order_release);
         const std::lock_guard lock(news_mutex);
         news.notify_one();
@@ -500,8 +504,8 @@ struct SdlRenderer::Impl {
       // a picture that failed to decode here would leave it behind.
       SDL_TLSCleanup();
     };
-    const std::size_t threads =
-        std::min<std::size_t>({jobs.size(), std::max(1U, std::thread::hardware_concurrency()), 8});
+    // As many as the cores the run may use: on one, more only take turns (each with its own rows).
+    const std::size_t threads = std::min<std::size_t>({jobs.size(), static_cast<std::size_t>(CoresToUse()), 8});
     std::vector<std::thread> workers;
     workers.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
@@ -510,7 +514,7 @@ struct SdlRenderer::Impl {
     const auto install_decoded = [&] {
       for (std::size_t i = 0; i < jobs.size(); ++i)
         if (!installed[i] && decoded[i].load(std::memory_order_acquire)) {
-          sprites.Install(jobs[i].key, jobs[i].item->sprite, jobs[i].info, jobs[i].decoded);
+          sprites.Install(jobs[i].key, jobs[i].item->sprite, jobs[i].info, jobs[i].decoded, jobs[i].ready);
           installed[i] = true;
         }
     };
