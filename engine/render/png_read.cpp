@@ -94,40 +94,93 @@ bool Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prev, std::size
 
 }  // namespace
 
-SDL_Surface* ReadPlainPng(const std::filesystem::path& file) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadWhole(file, bytes) || bytes.size() < 8 + 25 || std::memcmp(bytes.data(), kSignature, 8) != 0)
-    return nullptr;
+namespace {
+
+struct Plain {
   std::uint32_t width = 0, height = 0;
   std::size_t bpp = 0;
-  std::vector<std::uint8_t> stream;
+  std::vector<std::uint8_t> stream;  // the IDAT chunks' bytes, joined
+};
+
+// The file's header and image data, when it is such a picture.
+bool ParsePlain(const std::filesystem::path& file, Plain& png) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWhole(file, bytes) || bytes.size() < 8 + 25 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+    return false;
   bool ended = false;
   for (std::size_t at = 8; !ended;) {
-    if (bytes.size() - at < 12) return nullptr;
+    if (bytes.size() - at < 12) return false;
     const std::uint32_t length = U32(&bytes[at]);
-    if (length > bytes.size() - at - 12) return nullptr;
+    if (length > bytes.size() - at - 12) return false;
     const std::uint8_t* type = &bytes[at + 4];
     const std::uint8_t* data = type + 4;
     // A damaged chunk is for SDL_image to report.
-    if (crc32(0, type, length + 4) != U32(data + length)) return nullptr;
+    if (crc32(0, type, length + 4) != U32(data + length)) return false;
     if (at == 8) {
-      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return nullptr;
-      width = U32(data);
-      height = U32(data + 4);
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      png.width = U32(data);
+      png.height = U32(data + 4);
       const int depth = data[8], colour = data[9];
-      if (width == 0 || height == 0 || width > kMostSide || height > kMostSide || depth != 8 ||
+      if (png.width == 0 || png.height == 0 || png.width > kMostSide || png.height > kMostSide || depth != 8 ||
           (colour != 2 && colour != 6) || data[10] != 0 || data[11] != 0 || data[12] != 0)
-        return nullptr;
-      bpp = colour == 6 ? 4 : 3;
+        return false;
+      png.bpp = colour == 6 ? 4 : 3;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      stream.insert(stream.end(), data, data + length);
+      png.stream.insert(png.stream.end(), data, data + length);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
     } else if (!Harmless(type)) {
-      return nullptr;
+      return false;
     }
     at += 12 + length;
   }
+  return !png.stream.empty();
+}
+
+}  // namespace
+
+bool PlainRgbaSize(const std::filesystem::path& file, int* width, int* height) {
+  std::uint8_t head[8 + 25];
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return false;
+  const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+  std::fclose(f);
+  if (!read || std::memcmp(head, kSignature, 8) != 0 || U32(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    return false;
+  const std::uint32_t w = U32(head + 16), h = U32(head + 20);
+  if (w == 0 || h == 0 || w > kMostSide || h > kMostSide || head[24] != 8 || head[25] != 6) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+bool ReadPlainRgbaInto(const std::filesystem::path& file, std::uint8_t* pixels, int width, int height, int pitch,
+                       std::vector<std::uint8_t>& scratch) {
+  Plain png;
+  if (!ParsePlain(file, png) || png.bpp != 4 || png.width != static_cast<std::uint32_t>(width) ||
+      png.height != static_cast<std::uint32_t>(height) || pitch < width * 4)
+    return false;
+  const std::size_t row_bytes = png.width * 4, stride = row_bytes + 1;
+  scratch.resize(stride * png.height);
+  if (!Inflate(png.stream, scratch.data(), scratch.size())) return false;
+  // Each row copied to its place and unfiltered there, against the row above
+  // already in place: the same sums as ReadPlainPng's.
+  for (std::uint32_t y = 0; y < png.height; ++y) {
+    const std::uint8_t* row = scratch.data() + y * stride;
+    std::uint8_t* to = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::memcpy(to, row + 1, row_bytes);
+    if (!Unfilter(row[0], to, y > 0 ? to - pitch : nullptr, row_bytes, 4)) return false;
+    std::memset(to + row_bytes, 0, static_cast<std::size_t>(pitch) - row_bytes);
+  }
+  return true;
+}
+
+SDL_Surface* ReadPlainPng(const std::filesystem::path& file) {
+  Plain png;
+  if (!ParsePlain(file, png)) return nullptr;
+  const std::uint32_t width = png.width, height = png.height;
+  const std::size_t bpp = png.bpp;
+  const std::vector<std::uint8_t>& stream = png.stream;
 
   // The rows are inflated, unfiltered and moved up over their filter bytes
   // in one buffer, which then becomes the surface's own: a picture's worth

@@ -10,11 +10,23 @@
 // what is wrong with it.
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace engine::render {
 
 // Null when the file is not such a picture or does not read.
 SDL_Surface* ReadPlainPng(const std::filesystem::path& file);
+
+// The size of such a picture with alpha (8-bit RGBA), from its header;
+// false for any other file.
+bool PlainRgbaSize(const std::filesystem::path& file, int* width, int* height);
+// Reads such a picture with alpha of `width` x `height` into `pixels`
+// (rows of R, G, B, A bytes, `pitch` apart: the bytes ReadPlainPng's surface
+// holds), inflating into `scratch`; false, with `pixels` undefined, when the
+// file is not one of that size or does not read.
+bool ReadPlainRgbaInto(const std::filesystem::path& file, std::uint8_t* pixels, int width, int height, int pitch,
+                       std::vector<std::uint8_t>& scratch);
 
 }  // namespace engine::render

@@ -16,6 +16,7 @@
 
 #include "engine/render/font_cache.h"
 #include "engine/render/font_lookup.h"
+#include "engine/render/png_writer.h"
 #include "engine/render/redraw_areas.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/sprite_cache.h"
@@ -25,6 +26,10 @@
 
 namespace engine::render {
 namespace {
+
+// How far the list of a frame drawn in parts is looked through for items put
+// in or taken out since the frame before.
+constexpr std::size_t kLookAhead = 16;
 
 // Cached textures and layouts unused for this many frames are dropped.
 constexpr std::uint64_t kCacheFrames = 180;
@@ -150,6 +155,11 @@ struct SdlRenderer::Impl {
 
   void CopyTurned(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double degrees, const SDL_FPoint* pivot,
                   SDL_RendererFlip flip) {
+    // SDL copies a picture neither turned nor flipped as a plain copy.
+    if (flip == SDL_FLIP_NONE && static_cast<int>(degrees / 360) == degrees / 360) {
+      Copy(t, src, dst);
+      return;
+    }
     if (bounds) {
       // The turned rectangle's corners about the pivot.
       const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), sn = std::sin(a);
@@ -366,18 +376,33 @@ struct SdlRenderer::Impl {
     std::vector<bool> fresh(n, false);
     for (std::size_t i = 0; i < head; ++i) frame_bounds[i] = last_bounds[i];
     for (std::size_t k = 0; k < tail; ++k) frame_bounds[n - 1 - k] = last_bounds[m - 1 - k];
-    // Lists as long are compared place by place; otherwise everything
-    // between the same beginning and the same end counts as changed.
-    for (std::size_t i = head; i < n - tail; ++i) {
-      if (n == m && SameLook(*frame_items[i], last_items[i])) {
-        frame_bounds[i] = last_bounds[i];
+    // Between them the lists are walked side by side: an item the same as
+    // its partner keeps its bounds; one changed in its place, or a few new
+    // ones put in or old ones taken out (found by looking a little ahead
+    // in either list), count as changed. The items kept stand in the same
+    // order in both lists, so a pixel no changed item reaches is drawn by
+    // the same items in the same order as before.
+    const std::size_t i_end = n - tail, j_end = m - tail;
+    std::size_t i = head, j = head;
+    const auto same = [&](std::size_t a, std::size_t b) { return SameLook(*frame_items[a], last_items[b]); };
+    while (i < i_end && j < j_end) {
+      if (same(i, j)) {
+        frame_bounds[i++] = last_bounds[j++];
         continue;
       }
-      fresh[i] = true;
-      if (n == m) changed.push_back(last_bounds[i].box);
+      std::size_t put_in = 0, taken_out = 0;
+      if (!(i + 1 < i_end && j + 1 < j_end && same(i + 1, j + 1))) {
+        for (std::size_t d = 1; d <= kLookAhead && put_in == 0 && taken_out == 0; ++d) {
+          if (i + d < i_end && same(i + d, j)) put_in = d;
+          else if (j + d < j_end && same(i, j + d)) taken_out = d;
+        }
+      }
+      if (put_in == 0 && taken_out == 0) put_in = taken_out = 1;  // changed in its place
+      for (; put_in > 0; --put_in) fresh[i++] = true;
+      for (; taken_out > 0; --taken_out) changed.push_back(last_bounds[j++].box);
     }
-    if (n != m)
-      for (std::size_t j = head; j < m - tail; ++j) changed.push_back(last_bounds[j].box);
+    for (; i < i_end; ++i) fresh[i] = true;
+    for (; j < j_end; ++j) changed.push_back(last_bounds[j].box);
     measuring = true;
     DrawItems(head, true, [&](std::size_t i) { return fresh[i]; });
     measuring = false;
@@ -440,6 +465,7 @@ struct SdlRenderer::Impl {
       const SpriteItem* item;
       const SpriteInfo* info;
       SpriteCache::Decoded decoded;
+      SpriteCache::Ready ready;  // its texture, made first when the picture can be read into it
     };
     std::vector<Job> jobs;
     std::set<std::string> queued;
@@ -449,7 +475,7 @@ struct SdlRenderer::Impl {
         std::string key = SpriteCache::Key(item.sprite.atlas, item.sprite.sprite);
         if (sprites.Known(key) || !queued.insert(key).second) continue;
         if (const SpriteInfo* info = sprites.Resolve(key, item.sprite.atlas, item.sprite.sprite))
-          jobs.push_back(Job{std::move(key), &item.sprite, info, {}});
+          jobs.push_back(Job{std::move(key), &item.sprite, info, {}, {}});
       }
     };
     collect(list);
@@ -461,13 +487,15 @@ struct SdlRenderer::Impl {
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
       return static_cast<long>(a.info->width) * a.info->height > static_cast<long>(b.info->width) * b.info->height;
     });
+    for (Job& job : jobs) job.ready = sprites.MakeReady(*job.info);
     std::atomic<std::size_t> next{0};
     std::vector<std::atomic<bool>> decoded(jobs.size());
     std::mutex news_mutex;
     std::condition_variable news;  // a picture decoded, or the font found
     const auto work = [&] {
+      std::vector<std::uint8_t> scratch;  // a worker's inflated rows, reused from picture to picture
       for (std::size_t i = next++; i < jobs.size(); i = next++) {
-        jobs[i].decoded = SpriteCache::Decode(*jobs[i].info);
+        jobs[i].decoded = SpriteCache::DecodeInto(*jobs[i].info, jobs[i].ready, scratch);
         decoded[i].store(true, std::memory_order_release);
         const std::lock_guard lock(news_mutex);
         news.notify_one();
@@ -476,8 +504,8 @@ struct SdlRenderer::Impl {
       // a picture that failed to decode here would leave it behind.
       SDL_TLSCleanup();
     };
-    const std::size_t threads =
-        std::min<std::size_t>({jobs.size(), std::max(1U, std::thread::hardware_concurrency()), 8});
+    // As many as the cores the run may use: on one, more only take turns (each with its own rows).
+    const std::size_t threads = std::min<std::size_t>({jobs.size(), static_cast<std::size_t>(CoresToUse()), 8});
     std::vector<std::thread> workers;
     workers.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
@@ -486,7 +514,7 @@ struct SdlRenderer::Impl {
     const auto install_decoded = [&] {
       for (std::size_t i = 0; i < jobs.size(); ++i)
         if (!installed[i] && decoded[i].load(std::memory_order_acquire)) {
-          sprites.Install(jobs[i].key, jobs[i].item->sprite, jobs[i].info, jobs[i].decoded);
+          sprites.Install(jobs[i].key, jobs[i].item->sprite, jobs[i].info, jobs[i].decoded, jobs[i].ready);
           installed[i] = true;
         }
     };

@@ -99,6 +99,56 @@ SpriteCache::Decoded SpriteCache::Decode(const SpriteInfo& info) {
   return d;
 }
 
+SpriteCache::Ready SpriteCache::MakeReady(const SpriteInfo& info) {
+  Ready ready;
+  if (!keep_pixels_ || !PlainRgbaSize(info.file, &ready.w, &ready.h)) return ready;
+  // The format SDL_CreateTextureFromSurface picks for the decoded surface, which it supports as it is.
+  ready.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, ready.w, ready.h);
+  void* pixels = nullptr;
+  if (ready.texture != nullptr && SDL_LockTexture(ready.texture, nullptr, &pixels, &ready.pitch) == 0) {
+    ready.pixels = static_cast<std::uint8_t*>(pixels);
+  } else if (ready.texture != nullptr) {
+    SDL_DestroyTexture(ready.texture);
+    ready.texture = nullptr;
+  }
+  return ready;
+}
+
+SpriteCache::Decoded SpriteCache::DecodeInto(const SpriteInfo& info, const Ready& ready,
+                                             std::vector<std::uint8_t>& scratch) {
+  if (ready.pixels != nullptr && ReadPlainRgbaInto(info.file, ready.pixels, ready.w, ready.h, ready.pitch, scratch)) {
+    Decoded d;
+    d.surface = SDL_CreateRGBSurfaceWithFormatFrom(ready.pixels, ready.w, ready.h, 32, ready.pitch,
+                                                   SDL_PIXELFORMAT_RGBA32);
+    if (d.surface != nullptr) {
+      d.into_texture = true;
+      d.opaque = Opaque(d.surface);
+      return d;
+    }
+  }
+  return Decode(info);
+}
+
+const SpriteCache::Texture* SpriteCache::Install(const std::string& key, const std::string& name,
+                                                 const SpriteInfo* info, Decoded d, const Ready& ready) {
+  if (ready.texture != nullptr) SDL_UnlockTexture(ready.texture);
+  if (!d.into_texture) {
+    if (ready.texture != nullptr) SDL_DestroyTexture(ready.texture);
+    return Install(key, name, info, std::move(d));
+  }
+  Texture& slot = sprites_[key];
+  slot.texture = ready.texture;
+  slot.w = ready.w;
+  slot.h = ready.h;
+  slot.info = info;
+  slot.opaque = d.opaque;
+  slot.pixels = d.surface;  // the texture's own pixels
+  SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
+  ++stats_.sprite_textures_loaded;
+  return &slot;
+}
+
 const SpriteCache::Texture* SpriteCache::Install(const std::string& key, const std::string& name,
                                                  const SpriteInfo* info, Decoded d) {
   Texture& slot = sprites_[key];
@@ -139,8 +189,8 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& atlas, const std
 
 void SpriteCache::Clear() {
   for (auto& [key, s] : sprites_) {
+    SDL_FreeSurface(s.pixels);  // before the texture, whose pixels it may point at
     if (s.texture) SDL_DestroyTexture(s.texture);
-    SDL_FreeSurface(s.pixels);
   }
   sprites_.clear();
 }

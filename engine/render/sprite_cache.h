@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+#include <cstdint>
 
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/sprite_set.h"
@@ -37,6 +39,17 @@ class SpriteCache {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
     std::string error;
+    // Read straight into the texture Ready made (`surface` then only
+    // points at the texture's pixels).
+    bool into_texture = false;
+  };
+  // A texture made before its picture is read, locked, for a cache that
+  // keeps pixels: the software renderer's textures are plain memory, and a
+  // picture read straight into one needs no decoded copy to upload.
+  struct Ready {
+    SDL_Texture* texture = nullptr;
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
   };
 
   // Counts the textures it makes in `stats.sprite_textures_loaded`. With
@@ -59,6 +72,15 @@ class SpriteCache {
   // set lacks it. Takes the cache slot, so a missing sprite is looked up once.
   const SpriteInfo* Resolve(const std::string& key, const std::string& atlas, const std::string& name);
   static Decoded Decode(const SpriteInfo& info);
+  // The locked texture for the art generator's plain RGBA picture of the
+  // sprite, on this cache's thread; none for any other file or cache.
+  Ready MakeReady(const SpriteInfo& info);
+  // Reads the picture into `ready` on any thread (with `scratch` for its
+  // rows), or, when that does not go, decodes it as Decode does.
+  static Decoded DecodeInto(const SpriteInfo& info, const Ready& ready, std::vector<std::uint8_t>& scratch);
+  // Install for a picture decoded with `ready` made for it.
+  const Texture* Install(const std::string& key, const std::string& name, const SpriteInfo* info, Decoded d,
+                         const Ready& ready);
   // Makes the texture of a decoded sprite and frees the surface.
   const Texture* Install(const std::string& key, const std::string& name, const SpriteInfo* info, Decoded d);
 

@@ -31,18 +31,24 @@ SDL_Texture* StretchCache::Ready(SDL_Texture* texture, SDL_Surface* pixels, cons
   Copy& copy = copies_[Key{texture, src.x, src.y, src.w, src.h, d.w, d.h}];
   copy.used = now;
   if (copy.texture == nullptr) {
-    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, d.w, d.h, 32, format);
-    if (stretched == nullptr) return nullptr;
-    SDL_Rect from = src;
-    if (SDL_SoftStretchLinear(pixels, &from, stretched, nullptr) == 0) copy.texture = SDL_CreateTextureFromSurface(r_, stretched);
-    SDL_FreeSurface(stretched);
-    if (copy.texture == nullptr) return nullptr;
-    Uint32 made = 0;
-    if (SDL_QueryTexture(copy.texture, &made, nullptr, nullptr, nullptr) != 0 || made != format) {
-      SDL_DestroyTexture(copy.texture);
-      copy.texture = nullptr;
+    // Stretched straight into the copy's own pixels: no scratch picture of
+    // that size to fill with zeros, stretch into and copy over.
+    SDL_Texture* made = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, d.w, d.h);
+    void* at_pixels = nullptr;
+    int pitch = 0;
+    bool ok = made != nullptr && SDL_LockTexture(made, nullptr, &at_pixels, &pitch) == 0;
+    if (ok) {
+      SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(at_pixels, d.w, d.h, 32, pitch, format);
+      SDL_Rect from = src;
+      ok = into != nullptr && SDL_SoftStretchLinear(pixels, &from, into, nullptr) == 0;
+      SDL_FreeSurface(into);
+      SDL_UnlockTexture(made);
+    }
+    if (!ok) {
+      if (made) SDL_DestroyTexture(made);
       return nullptr;
     }
+    copy.texture = made;
   }
   // The same colour, alpha and blend as the sprite's own copy.
   Uint8 r = 255, g = 255, b = 255, a = 255;

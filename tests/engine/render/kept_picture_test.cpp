@@ -75,13 +75,14 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
   auto sliced = Sprite("panel", {0, -100}, {400, 160});
   auto half = Sprite("noise", {-200, -350}, {180, 90});
   half.sprite.fill = 0.6F;
+  const auto plain = Sprite("noise", {-40, 290}, {74, 58});  // drawn at its own size: copied pixel for pixel
   auto label = Text("Score 1200", {0, 100}, 44);
   label.text.outline = true;
   DrawItem ring;
   ring.kind = DrawItem::Kind::Circle;
   ring.circle = {{200, -350}, 70, {0.2F, 0.9F, 0.4F, 0.7F}};
   const std::vector<DrawItem> base = {backdrop, turned, cut, sliced, half, label, ring,
-                                      Rect({0, -500}, {600, 40}, {1, 1, 1, 0.5F})};
+                                      Rect({0, -500}, {600, 40}, {1, 1, 1, 0.5F}), plain};
 
   // What changes from one frame to the next.
   std::vector<std::vector<DrawItem>> frames;
@@ -118,7 +119,7 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
   auto kept_target = fresh_target();
   SdlRenderer kept(kept_target->renderer());
   kept.KeepPicture(true);
-  int drawn_in_parts = 0;
+  std::vector<bool> in_parts;
   for (std::size_t f = 0; f < frames.size(); ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
     const DrawList list = ListOf(frames[f]);
@@ -126,7 +127,7 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
     auto whole_target = fresh_target();
     SdlRenderer whole(whole_target->renderer());
     whole.RenderList(list);
-    if (kept.stats().items_last_frame < whole.stats().items_last_frame) ++drawn_in_parts;
+    in_parts.push_back(kept.stats().items_last_frame < whole.stats().items_last_frame);
     const auto a = Pixels(*kept_target), b = Pixels(*whole_target);
     ASSERT_EQ(a.size(), b.size());
     std::size_t differ = 0;
@@ -134,8 +135,11 @@ TEST(KeptPicture, EveryFrameDrawnInPartsIsTheFrameDrawnWhole) {
     EXPECT_EQ(differ, 0U);
   }
   engine::render::SetSpriteFolder({});
-  // The series did draw frames in parts (nothing, or a little, changed in most).
-  EXPECT_GE(drawn_in_parts, 5);
+  // The frames were drawn in parts, even where an item was put in or taken
+  // out mid-list (the lists are then lined up around it), but for the first.
+  ASSERT_EQ(in_parts.size(), frames.size());
+  EXPECT_FALSE(in_parts.front());
+  for (std::size_t f = 1; f < frames.size(); ++f) EXPECT_TRUE(in_parts[f]) << "frame " << f;
 }
 
 }  // namespace

@@ -145,6 +145,24 @@ TEST(PlainPngReader, GivesTheSurfaceSdlImageGives) {
                                 static_cast<const std::uint8_t*>(theirs->pixels) + y * theirs->pitch,
                                 static_cast<std::size_t>(row)) != 0;
     EXPECT_EQ(wrong_rows, 0);
+    // Read into memory of its own (a texture's, with a longer pitch): the same bytes, RGBA only.
+    int w = 0, h = 0;
+    const bool rgba = p.colour == 6;
+    EXPECT_EQ(engine::render::PlainRgbaSize(file, &w, &h), rgba);
+    if (rgba) {
+      EXPECT_EQ(w, theirs->w);
+      EXPECT_EQ(h, theirs->h);
+      const int pitch = row + 8;
+      std::vector<std::uint8_t> into(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h), 0xAB);
+      std::vector<std::uint8_t> scratch;
+      ASSERT_TRUE(engine::render::ReadPlainRgbaInto(file, into.data(), w, h, pitch, scratch));
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        wrong += std::memcmp(into.data() + y * pitch, static_cast<const std::uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                             static_cast<std::size_t>(row)) != 0;
+      EXPECT_EQ(wrong, 0);
+      EXPECT_FALSE(engine::render::ReadPlainRgbaInto(file, into.data(), w + 1, h, pitch, scratch));  // another size
+    }
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
   }
@@ -172,9 +190,13 @@ TEST(PlainPngReader, LeavesOtherKindsAndDamagedFilesToSdlImage) {
   testing_support::TempDir dir;
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
-    SDL_Surface* ours = engine::render::ReadPlainPng(Save(dir, "f.png", bytes));
+    const auto file = Save(dir, "f.png", bytes);
+    SDL_Surface* ours = engine::render::ReadPlainPng(file);
     EXPECT_EQ(ours, nullptr);
     SDL_FreeSurface(ours);
+    // Some pass the header (a damaged body, an unknown filter): reading into memory still refuses them.
+    std::vector<std::uint8_t> into(8 * 8 * 4), scratch;
+    EXPECT_FALSE(engine::render::ReadPlainRgbaInto(file, into.data(), 8, 8, 8 * 4, scratch));
   }
   EXPECT_EQ(engine::render::ReadPlainPng(dir.path() / "missing.png"), nullptr);
 }

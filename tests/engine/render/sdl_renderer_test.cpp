@@ -3,6 +3,7 @@
 #include "engine/render/sdl_renderer.h"
 
 #include <fstream>
+#include <iterator>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -310,8 +311,16 @@ TEST(SdlRenderer, SpritesDecodedTogetherDrawTheSameAsOneByOne) {
     entries += fmt::format(R"({{"name": "{0}", "file": "Sprites/{0}.png", "width": 30, "height": 20}},)", name);
   }
   std::ofstream(dir.path() / "Sprites/broken.png") << "not a picture";
+  {
+    // A picture whose header reads but whose rows are cut off: its texture is made before the
+    // rows turn out missing.
+    std::ifstream whole(dir.path() / "Sprites/red.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    std::ofstream(dir.path() / "Sprites/cut.png", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+  }
   std::ofstream(dir.path() / "sprites.json")
-      << R"({"sprites": [)" << entries << R"({"name": "broken", "file": "Sprites/broken.png", "width": 9, "height": 9}]})";
+      << R"({"sprites": [)" << entries << R"({"name": "broken", "file": "Sprites/broken.png", "width": 9, "height": 9},)"
+      << R"({"name": "cut", "file": "Sprites/cut.png", "width": 30, "height": 20}]})";
   engine::render::SetSpriteFolder(dir.path());
 
   std::vector<engine::render::DrawItem> items;
@@ -322,6 +331,7 @@ TEST(SdlRenderer, SpritesDecodedTogetherDrawTheSameAsOneByOne) {
     x += 120;
   }
   items.push_back(Sprite("broken", {0, -300}, {100, 100}));
+  items.push_back(Sprite("cut", {150, -300}, {100, 100}));
   items.push_back(Sprite("not_in_the_set", {0, 400}, {100, 100}));
   auto label = Text("分數 42", {0, -100}, 40);
   label.text.outline = true;
@@ -336,8 +346,9 @@ TEST(SdlRenderer, SpritesDecodedTogetherDrawTheSameAsOneByOne) {
       for (const auto& item : items) renderer.RenderList(ListOf({item}));
     renderer.RenderList(frame);
     EXPECT_EQ(renderer.stats().sprite_textures_loaded, 4);
-    EXPECT_EQ(renderer.stats().placeholders_last_frame, 2);
+    EXPECT_EQ(renderer.stats().placeholders_last_frame, 3);
     EXPECT_EQ(log.Count(engine::log::Severity::Error, "broken"), 1);
+    EXPECT_EQ(log.Count(engine::log::Severity::Error, "cut.png"), 1);
     EXPECT_EQ(log.Count(engine::log::Severity::Error, "not_in_the_set"), 1);
     std::vector<Rgba> pixels;
     for (int py = 0; py < 640; ++py)
