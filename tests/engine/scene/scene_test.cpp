@@ -39,10 +39,29 @@ class Recorder : public engine::Component {
   int order_;
 };
 
+// One tick of a step table: what happens between ticks, then whose updates the tick runs, in order.
+struct TickStep {
+  const char* what;
+  std::function<void()> before;
+  std::vector<std::string> tick;
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override { g_events = &events; }
   void TearDown() override { g_events = nullptr; }
+  void RunTickSteps(const std::vector<TickStep>& steps) {
+    for (const TickStep& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.before();
+      events.clear();
+      engine.Tick();
+      std::vector<std::string> want;
+      for (const std::string& name : step.tick) want.push_back(name + ".update");
+      std::erase_if(events, [](const std::string& e) { return !e.ends_with(".update"); });
+      EXPECT_EQ(events, want);
+    }
+  }
   std::vector<std::string> events;
   engine::Engine engine;
   engine::Scene& scene = engine.scene();
@@ -279,12 +298,7 @@ TEST_F(SceneTest, UpdatesThatSleepAndWakeKeepTheirOrderAndTheirTick) {
   Actor& b = nb.AddComponent<Actor>("b", 1);
   Actor& c = nc.AddComponent<Actor>("c", 2);
   engine.Tick();
-  struct Step {
-    const char* what;
-    std::function<void()> before;  // between ticks
-    std::vector<std::string> tick;  // the updates of the next tick
-  };
-  const std::vector<Step> steps = {
+  const std::vector<TickStep> steps = {
       {"all three run", [] {}, {"a", "b", "c"}},
       {"b asleep", [&] { b.SleepUpdates(); }, {"a", "c"}},
       {"still asleep", [] {}, {"a", "c"}},
@@ -301,16 +315,7 @@ TEST_F(SceneTest, UpdatesThatSleepAndWakeKeepTheirOrderAndTheirTick) {
       {"a destroys b: it still gets this frame", [&] { a.act = [&] { scene.Destroy(nb); }; }, {"a", "b", "c"}},
       {"and is gone", [] {}, {"a", "c"}},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.before();
-    events.clear();
-    engine.Tick();
-    std::vector<std::string> want;
-    for (const std::string& name : step.tick) want.push_back(name + ".update");
-    std::erase_if(events, [](const std::string& e) { return !e.ends_with(".update"); });
-    EXPECT_EQ(events, want);
-  }
+  RunTickSteps(steps);
   EXPECT_EQ(scene.WalkedCount(), 2U) << "the walk keeps no trace of what left it";
 }
 
@@ -336,12 +341,7 @@ TEST_F(SceneTest, UpdatesThatSleepUntilAKeyRunInTheTicksAKeyGoesDown) {
   KeyWatcher& k2 = scene.CreateNode("K2").AddComponent<KeyWatcher>("k2", 2);
   engine.Tick();  // both look once, then sleep
   auto key = [](InputEventKind kind, Key which) { engine::Input::Queue({kind, 0, {}, which}); };
-  struct Step {
-    const char* what;
-    std::function<void()> before;
-    std::vector<std::string> tick;
-  };
-  const std::vector<Step> steps = {
+  const std::vector<TickStep> steps = {
       {"no key: asleep", [] {}, {"a"}},
       {"a key goes down: both, in order", [&] { key(InputEventKind::KeyDown, Key::Space); }, {"a", "k", "k2"}},
       {"held, not pressed again: asleep", [] {}, {"a"}},
@@ -369,16 +369,7 @@ TEST_F(SceneTest, UpdatesThatSleepUntilAKeyRunInTheTicksAKeyGoesDown) {
       {"so it looks once when active again", [&] { k2.node().SetActive(true); }, {"a", "k2"}},
       {"and sleeps", [] {}, {"a"}},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.before();
-    events.clear();
-    engine.Tick();
-    std::vector<std::string> want;
-    for (const std::string& name : step.tick) want.push_back(name + ".update");
-    std::erase_if(events, [](const std::string& e) { return !e.ends_with(".update"); });
-    EXPECT_EQ(events, want);
-  }
+  RunTickSteps(steps);
   engine::Input::Reset();
 }
 
